@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // The one float-to-integer rule of the audio writer, shared with the decoder's tests: the float
@@ -17,4 +18,32 @@ inline int32_t SampleFromFloat(float value, int bitDepth)
     if (scaled <= static_cast<float>(lo))
         return lo;
     return static_cast<int32_t>(scaled);
+}
+
+// Converts count samples by SampleFromFloat and stores each in bitDepth / 8 bytes, most
+// significant first (the audio file's order); the same bytes as one item at a time, in one
+// pass. Returns the number of bytes stored. bitDepth is 16 or 24.
+inline size_t PackSamplesBigEndian(const float* in, size_t count, int bitDepth, unsigned char* out)
+{
+    unsigned char* p = out;
+    if (bitDepth == 24)
+    {
+        for (size_t i = 0; i < count; i++, p += 3)
+        {
+            const uint32_t v = static_cast<uint32_t>(SampleFromFloat(in[i], 24));
+            p[0] = static_cast<unsigned char>(v >> 16);
+            p[1] = static_cast<unsigned char>(v >> 8);
+            p[2] = static_cast<unsigned char>(v);
+        }
+    }
+    else
+    {
+        for (size_t i = 0; i < count; i++, p += 2)
+        {
+            const uint32_t v = static_cast<uint32_t>(SampleFromFloat(in[i], 16));
+            p[0] = static_cast<unsigned char>(v >> 8);
+            p[1] = static_cast<unsigned char>(v);
+        }
+    }
+    return static_cast<size_t>(p - out);
 }

@@ -1,0 +1,60 @@
+#pragma once
+#include "QorOsTypes.h"
+
+#include <atomic>
+
+// Base of an object that owns one worker thread: a subclass supplies OnRun, Start runs it on a
+// new thread. The destructor neither stops nor waits for the thread: the owner ends it and
+// calls Join before destroying the object.
+class QorThread
+{
+  public:
+    QorThread();
+    virtual ~QorThread();
+    QorThread(const QorThread&) = delete;
+    QorThread& operator=(const QorThread&) = delete;
+
+    // Starts OnRun on a new thread; false when one is running or none could be created.
+    // priority 0: default attributes; otherwise explicit scheduling with that priority, kept
+    // within the range of the calling thread's policy. Start, Join and the destructor belong
+    // to the thread that owns the object.
+    bool Start(long userId, int priority);
+    // The thread's work: OnRun, then the thread counts as finished. Called on the new thread.
+    void Run();
+    // True from Start until OnRun returns (or the thread ends at a check point, or FinishMe).
+    bool IsRunning() const { return m_bRunning.load(); }
+    // Requests a stop; the thread notices it in CheckPoint.
+    void Stop() { m_stopit.fetch_add(1); }
+    // Called by OnRun from time to time: after a stop request the thread ends here, unwinding
+    // OnRun's stack (a catch-all in OnRun must rethrow). Does nothing on any other thread.
+    void CheckPoint();
+    // Marks the thread as finished; the argument is not used.
+    void FinishMe(bool bAbort);
+    // Waits until the last started thread has ended; returns at once when there is none.
+    // Must not be called from the worker itself.
+    void Join();
+    // The calling thread sleeps ms milliseconds.
+    void Wait(int ms);
+    // A thread pauses only through its own body: these do nothing.
+    void Suspend() {}
+    void Resume() {}
+    // Marks the thread as finished and requests a stop: it ends at its next check point. No
+    // thread is ended by force, since that would skip its clean-up.
+    void Kill();
+
+  protected:
+    virtual void OnRun() = 0;
+    // Called by Start on the calling thread just before the thread is created.
+    virtual void OnThreadStart() {}
+    // For subclasses; the class never calls it.
+    virtual void OnThreadFinish() {}
+
+    long m_userId;
+    QOR_THREAD_ID m_threadId;     // the last created thread, valid while m_bJoinable
+    std::atomic<bool> m_bRunning; // the running state
+    std::atomic<int> m_stopit;    // stop requests since the last Start
+    bool m_bJoinable;             // a created thread not yet joined
+
+  private:
+    static void* ThreadProc(void* arg);
+};

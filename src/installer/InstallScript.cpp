@@ -1,0 +1,158 @@
+#include "InstallScript.h"
+
+#include "QevUtils.h"
+#include "QorDir.h"
+#include "QorString.h"
+
+#include <cstdarg>
+
+namespace
+{
+// The built-in end-user licence, shown when the script carries none: eight pieces that read
+// as one paragraph of 978 characters.
+const char* const kDefaultLicense[] = {
+    "END USER LICENSE AGREEMENT. The sounds, loops and samples of this product are licensed, not "
+    "sold, to you, the individual end user, by Tessary.",
+    "  Tessary keeps all rights in the recordings and in every copy of them. ",
+    "You may use the samples only as part of a musical composition or production of your own, that "
+    "is, within a derivative musical work that you create, record, perform or distribute. ",
+    "You may not sell, rent, lend, give away, share or otherwise transfer the samples, whether "
+    "alone, modified or as part of any collection, to any other person or organisation. ",
+    "You may not use the samples, in whole or in part, in any other sample library, loop library, "
+    "sound set, music library or similar product, commercial or not. ",
+    "This licence is personal to you and cannot be assigned. ",
+    "Any use not expressly permitted is forbidden and ends this licence at once. ",
+    "By clicking Accept you agree to be bound by these terms; if you do not agree, click Decline "
+    "and do not install the product.",
+};
+
+const char kNotFoundLine[] = "  *** Error: File not found ***\r\n";
+const char kTooManyLine[] = "  *** Error: Too many files in suite ***\r\n";
+} // namespace
+
+InstallScript::InstallScript() : m_productName(), m_license(), m_hLog(nullptr) {}
+
+InstallScript::~InstallScript()
+{
+    CloseLog();
+}
+
+bool InstallScript::LoadScript()
+{
+    QorDir support;
+    const char* logPath = nullptr;
+    if (support.SetPath(kPathSupport) && support.CreateFolder("Tessary"))
+        logPath = support.MakeFilePath("installer.log", nullptr);
+
+    QorDir local;
+    const char* programFolder = local.SetPath(kPathLocal) ? local.GetPath() : "";
+    return LoadScriptFrom(programFolder, logPath);
+}
+
+bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPath)
+{
+    CloseLog();
+    if (logPath)
+        m_hLog = fopen(logPath, "wb");
+
+    SetDefaultLicense();
+
+    QorDir dir;
+    dir.SetPath(programFolder);
+    // An empty cursor (no folder, or one too long for it) would name a file of the
+    // current directory.
+    const char* scriptPath = dir.GetPath()[0] ? dir.MakeFilePath("install.xml", nullptr) : nullptr;
+    if (!scriptPath || !OpenFile(scriptPath))
+        return false;
+
+    // Item paths are relative to the parent of the program's folder.
+    dir.CloseFolder();
+    const char* root = dir.GetPath();
+
+    char tag[512];
+    while (GetTag(0, tag))
+    {
+        if (strmatch(tag, "product"))
+        {
+            QorStrCopy(m_productName, sizeof m_productName, AttrValText(0));
+            Log("Product: [%s]\r\n", m_productName);
+            while (GetTag(1, tag))
+            {
+                if (!strmatch(tag, "suite"))
+                    continue;
+                char name[256];
+                QorStrCopy(name, sizeof name, AttrValText(0));
+                Log("  Suite: [%s]\r\n", name);
+                SageSuite* suite = NewSuite(name);
+                while (GetTag(2, tag))
+                {
+                    if (strmatch(tag, "item"))
+                        LoadItem(suite, root);
+                }
+            }
+        }
+        else if (strmatch(tag, "License"))
+        {
+            GetString(m_license, sizeof m_license);
+            break;
+        }
+    }
+
+    CloseFile();
+    return true;
+}
+
+void InstallScript::LoadItem(SageSuite* suite, const char* root)
+{
+    char rexFile[512];
+    bool whole = GetString(rexFile, sizeof rexFile) < static_cast<int>(sizeof rexFile);
+    FixPath(rexFile);
+
+    char path[1024];
+    QorStrCopy(path, sizeof path, root);
+    whole = QorStrAppend(path, sizeof path, rexFile) < sizeof path && whole;
+    Log("    %s\r\n", path);
+
+    // A path that did not fit would name another file: it is reported and not kept.
+    if (!whole)
+    {
+        Log("%s", kNotFoundLine);
+        suite->SkipFile();
+        return;
+    }
+    if (!QevFileExist(path))
+        Log("%s", kNotFoundLine);
+    if (!suite->AddFile(path))
+        Log("%s", kTooManyLine);
+}
+
+void InstallScript::SetDefaultLicense()
+{
+    QorStrCopy(m_license, sizeof m_license, kDefaultLicense[0]);
+    for (size_t i = 1; i < sizeof kDefaultLicense / sizeof kDefaultLicense[0]; i++)
+        QorStrAppend(m_license, sizeof m_license, kDefaultLicense[i]);
+}
+
+SageSuite* InstallScript::NewSuite(const char* name)
+{
+    SageSuite suite;
+    return m_list_suite.GetData(m_list_suite.Add(name, &suite));
+}
+
+void InstallScript::Log(const char* format, ...)
+{
+    if (!m_hLog)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(m_hLog, format, args);
+    va_end(args);
+    fflush(m_hLog);
+}
+
+void InstallScript::CloseLog()
+{
+    if (m_hLog)
+        fclose(m_hLog);
+    m_hLog = nullptr;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The loop files of one suite of the script: owned copies of their full paths, in script
+// order, at most kMaxFiles of them. The suite also counts every item the script listed, so
+// that those it could not hold can be reported as not installed.
+class SageSuite
+{
+  public:
+    static constexpr int kMaxFiles = 64;
+
+    SageSuite();
+    SageSuite(const SageSuite& other);
+    SageSuite& operator=(const SageSuite&) = delete;
+    virtual ~SageSuite();
+
+    // Counts an item of the script and keeps a copy of its path; false when the suite
+    // already holds kMaxFiles paths.
+    bool AddFile(const char* path);
+    // Counts an item of the script whose path is not kept.
+    void SkipFile();
+
+    int FileCount() const { return m_fileCount; }
+    // Path i; NULL for an index outside the held paths.
+    const char* FilePath(int i) const;
+    // Items the script listed for this suite, held or not.
+    int ListedCount() const { return m_listedCount; }
+
+  private:
+    char* m_filePath[kMaxFiles];
+    int m_fileCount;
+    int m_listedCount;
+};

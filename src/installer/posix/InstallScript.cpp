@@ -1,0 +1,4 @@
+#include "InstallScript.h"
+
+// Item texts use "/", which is already the separator here.
+void InstallScript::FixPath(char*) {}

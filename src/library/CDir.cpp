@@ -1,0 +1,123 @@
+#include "CDir.h"
+
+#include "QorString.h"
+
+#include <cstring>
+
+CDir::CDir(const char* path) : m_kPathDelim('/'), m_path{}, m_temp{}
+{
+    if (path)
+        SetPath(path);
+}
+
+CDir::~CDir() = default;
+
+bool CDir::SetPath(const char* path)
+{
+    return Enter(path, PathDelim(path));
+}
+
+bool CDir::ValidName(const char* name)
+{
+    if (name[0] == 0 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
+        return false;
+    for (const char* c = name; *c; c++)
+    {
+        if (static_cast<unsigned char>(*c) < 0x20 || IsDelim(*c))
+            return false;
+    }
+    return true;
+}
+
+bool CDir::SubPath(const char* name, char* path, size_t size) const
+{
+    if (!ValidName(name) || !QorStrCopyWhole(path, size, m_path))
+        return false;
+    // Room for the delimiter that follows once the cursor is inside.
+    return QorStrAppendWhole(path, size - 1, name);
+}
+
+bool CDir::Enter(const char* path, char delim)
+{
+    char next[sizeof m_path];
+    if (!QorStrCopyWhole(next, sizeof next, path))
+        return false;
+    size_t len = strlen(next);
+    const char end[2] = {delim, 0};
+    if (len > 0 && next[len - 1] != delim && !QorStrAppendWhole(next, sizeof next, end))
+        return false;
+    m_kPathDelim = delim;
+    return QorStrCopyWhole(m_path, sizeof m_path, next);
+}
+
+bool CDir::OpenFolder(const char* name)
+{
+    char path[sizeof m_path];
+    if (!SubPath(name, path, sizeof path) || !FolderExists(path))
+        return false;
+    if (IsAlias(path) && !AliasTarget(path, path, sizeof path))
+        return false;
+    return Enter(path, m_kPathDelim);
+}
+
+bool CDir::CreateFolder(const char* name)
+{
+    char path[sizeof m_path];
+    if (!SubPath(name, path, sizeof path))
+        return false;
+    if (!FolderExists(path) && !MakeFolder(path))
+        return false;
+    return Enter(path, m_kPathDelim);
+}
+
+bool CDir::OpenAlias(const char* name)
+{
+    char path[sizeof m_path];
+    if (!SubPath(name, path, sizeof path) || !IsAlias(path) ||
+        !AliasTarget(path, path, sizeof path))
+        return false;
+    return Enter(path, m_kPathDelim);
+}
+
+bool CDir::CloseFolder(const char* name)
+{
+    size_t n = strlen(m_path);
+    if (!name)
+    {
+        // Index 0 is never a cut point, so a one-level path stays as it is.
+        for (size_t i = n >= 2 ? n - 2 : 0; i >= 1; i--)
+        {
+            if (m_path[i] == m_kPathDelim)
+            {
+                m_path[i + 1] = 0;
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!ValidName(name))
+        return false;
+    size_t k = strlen(name);
+    if (n < k + 2 || m_path[n - 1] != m_kPathDelim || m_path[n - 2 - k] != m_kPathDelim)
+        return false;
+    if (memcmp(m_path + n - 1 - k, name, k) != 0)
+        return false;
+    m_path[n - 1 - k] = 0;
+    return true;
+}
+
+char* CDir::MakeFilePath(const char* filename, const char* filext)
+{
+    char path[sizeof m_temp];
+    if (!QorStrCopyWhole(path, sizeof path, m_path) ||
+        !QorStrAppendWhole(path, sizeof path, filename))
+        return nullptr;
+    if (filext)
+    {
+        if (filext[0] != '.' && !QorStrAppendWhole(path, sizeof path, "."))
+            return nullptr;
+        if (!QorStrAppendWhole(path, sizeof path, filext))
+            return nullptr;
+    }
+    return QorStrCopyWhole(m_temp, sizeof m_temp, path) ? m_temp : nullptr;
+}

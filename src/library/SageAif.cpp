@@ -1,0 +1,159 @@
+#include "SageAif.h"
+
+#include "QevUtils.h"
+#include "QorString.h"
+#include "SampleConversion.h"
+#include "TempPath.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Samples are converted in blocks of this many before they go to the file.
+const long kBlock = 2048;
+} // namespace
+
+SageAif::SageAif() : m_channel(0), m_bitDepth(0), m_dest{} {}
+
+SageAif::~SageAif()
+{
+    Discard();
+}
+
+void SageAif::Discard()
+{
+    if (!IsOpen())
+        return;
+    char temp[sizeof m_path];
+    QorStrCopy(temp, sizeof temp, m_path);
+    Close();
+    QevFileDelete(temp);
+}
+
+bool SageAif::CreateAif(const char* path, long dwLen, long dwRate, int channel, int bitDepth)
+{
+    Discard();
+    m_channel = channel;
+    m_bitDepth = bitDepth;
+    char temp[sizeof m_path];
+    if (!path || !QorStrCopyWhole(m_dest, sizeof m_dest, path) ||
+        !MakeTempPath(m_dest, temp, sizeof temp))
+        return false;
+    // A leftover of a killed run goes first, whatever it is.
+    QevFileDelete(temp);
+    if (!OpenRiff(temp, true))
+        return false;
+
+    CreateChunk("FORM", "AIFF");
+    CreateChunk("COMM", nullptr);
+    AddShort(static_cast<short>(channel));
+    AddLong(dwLen);
+    AddShort(static_cast<short>(bitDepth));
+    unsigned char rate[10] = {};
+    AddByteArray(dw2Ieee(static_cast<unsigned long>(dwRate), rate), sizeof rate);
+    CloseChunk();
+
+    CreateChunk("SSND", nullptr);
+    AddLong(0); // offset
+    AddLong(0); // block size
+    return true;
+}
+
+void SageAif::AddConverted(const float* pAudio, long count, int bitDepth)
+{
+    // AIFF samples are big-endian whatever the byte-order switch says.
+    unsigned char bytes[kBlock * 3];
+    while (count > 0 && IsOpen())
+    {
+        long n = count < kBlock ? count : kBlock;
+        size_t size = PackSamplesBigEndian(pAudio, static_cast<size_t>(n), bitDepth, bytes);
+        AddByteArray(bytes, static_cast<int>(size));
+        pAudio += n;
+        count -= n;
+    }
+}
+
+void SageAif::AddAudio(const float* pAudio, long count)
+{
+    if (m_bitDepth == 16 || m_bitDepth == 24)
+        AddConverted(pAudio, count * m_channel, m_bitDepth);
+}
+
+void SageAif::AddAudio16(const float* pAudio, long count)
+{
+    AddConverted(pAudio, count, 16);
+}
+
+void SageAif::AddAudio24(const float* pAudio, long count)
+{
+    AddConverted(pAudio, count, 24);
+}
+
+void SageAif::AddAudio(const short* pAudio, long count)
+{
+    unsigned char bytes[kBlock * 2];
+    while (count > 0 && IsOpen())
+    {
+        long n = count < kBlock ? count : kBlock;
+        for (long i = 0; i < n; i++)
+        {
+            bytes[2 * i] = static_cast<unsigned char>(static_cast<unsigned short>(pAudio[i]) >> 8);
+            bytes[2 * i + 1] = static_cast<unsigned char>(pAudio[i]);
+        }
+        AddByteArray(bytes, static_cast<int>(2 * n));
+        pAudio += n;
+        count -= n;
+    }
+}
+
+void SageAif::AddAudio(const short* pAudioL, const short* pAudioR, long count)
+{
+    unsigned char bytes[kBlock * 4];
+    while (count > 0 && IsOpen())
+    {
+        long n = count < kBlock ? count : kBlock;
+        for (long i = 0; i < n; i++)
+        {
+            unsigned short l = static_cast<unsigned short>(pAudioL[i]);
+            unsigned short r = static_cast<unsigned short>(pAudioR[i]);
+            bytes[4 * i] = static_cast<unsigned char>(l >> 8);
+            bytes[4 * i + 1] = static_cast<unsigned char>(l);
+            bytes[4 * i + 2] = static_cast<unsigned char>(r >> 8);
+            bytes[4 * i + 3] = static_cast<unsigned char>(r);
+        }
+        AddByteArray(bytes, static_cast<int>(4 * n));
+        pAudioL += n;
+        pAudioR += n;
+        count -= n;
+    }
+}
+
+bool SageAif::CloseAif()
+{
+    if (!IsOpen())
+        return false;
+    while (m_ChunkLevel > 0)
+        CloseChunk();
+    char temp[sizeof m_path];
+    QorStrCopy(temp, sizeof temp, m_path);
+    bool ok = CloseRiff() && QevFileRename(temp, m_dest);
+    if (!ok)
+        QevFileDelete(temp);
+    return ok;
+}
+
+unsigned char* SageAif::dw2Ieee(unsigned long dw32, unsigned char* pIeee)
+{
+    // frexp gives a fraction below 1 and, for any integer rate, an exponent from 0 to 64, so
+    // the exponent field neither overflows nor goes negative.
+    int e = 0;
+    double f = frexp(static_cast<double>(dw32), &e);
+    unsigned expo = static_cast<unsigned>(e + 16382);
+    uint32_t mantissa = static_cast<uint32_t>(ldexp(f, 32));
+    pIeee[0] = static_cast<unsigned char>(expo >> 8);
+    pIeee[1] = static_cast<unsigned char>(expo);
+    pIeee[2] = static_cast<unsigned char>(mantissa >> 24);
+    pIeee[3] = static_cast<unsigned char>(mantissa >> 16);
+    return pIeee;
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "CExpRiff.h"
+
+// Writer of a loop's "Audio" file: AIFF with one COMM and one SSND chunk, samples as signed
+// 16-bit or 24-bit big-endian integers. The file is written under a temporary name and only
+// put in place by CloseAif.
+class SageAif : public CExpRiff
+{
+  public:
+    SageAif();
+    // A file still open was never finished: it is removed, the one in place stays.
+    ~SageAif() override;
+
+    // Starts the file at path and writes the header for dwLen frames; the caller then appends
+    // exactly that many frames. False when the file cannot be created.
+    bool CreateAif(const char* path, long dwLen, long dwRate, int channel, int bitDepth);
+    // count frames of interleaved float samples, at the bit depth of the file.
+    void AddAudio(const float* pAudio, long count);
+    void AddAudio16(const float* pAudio, long count);
+    void AddAudio24(const float* pAudio, long count);
+    void AddAudio(const short* pAudio, long count);
+    void AddAudio(const short* pAudioL, const short* pAudioR, long count);
+    // Patches the chunk sizes and puts the file in place; false, with nothing put in place,
+    // when it was not created or any write failed.
+    bool CloseAif();
+
+    // The sample rate as an 80-bit extended number into the 10 zeroed bytes at pIeee; only the
+    // 16 most significant bits of the mantissa are kept. Returns pIeee.
+    static unsigned char* dw2Ieee(unsigned long dw32, unsigned char* pIeee);
+
+  protected:
+    int m_channel;
+    int m_bitDepth;
+    char m_dest[500]; // where the file goes once complete
+
+  private:
+    void AddConverted(const float* pAudio, long count, int bitDepth);
+    void Discard();
+};

@@ -1,0 +1,199 @@
+#include "SageFile.h"
+
+#include "QevUtils.h"
+#include "QorString.h"
+#include "TempPath.h"
+
+#include <cstdint>
+#include <cstring>
+
+SageFile::SageFile() : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{}
+{
+}
+
+SageFile::~SageFile()
+{
+    Discard();
+}
+
+void SageFile::Discard()
+{
+    if (!m_hFile)
+        return;
+    fclose(m_hFile);
+    m_hFile = nullptr;
+    QevFileDelete(m_destTemp);
+}
+
+bool SageFile::OpenFile(const char* path)
+{
+    Discard();
+    m_level = 0;
+    if (!path || !QorStrCopyWhole(m_dest, sizeof m_dest, path) ||
+        !MakeTempPath(m_dest, m_destTemp, sizeof m_destTemp))
+        return false;
+    // A leftover of a killed run goes first, whatever it is.
+    QevFileDelete(m_destTemp);
+    m_hFile = fopen(m_destTemp, "w");
+    if (!m_hFile)
+        return false;
+    Print("<?xml version=\"1.0\" standalone=\"no\"?>\n");
+    return true;
+}
+
+bool SageFile::CloseFile()
+{
+    if (!m_hFile)
+        return false;
+    bool ok = fflush(m_hFile) == 0 && !ferror(m_hFile);
+    ok = fclose(m_hFile) == 0 && ok;
+    m_hFile = nullptr;
+    if (ok)
+        ok = QevFileRename(m_destTemp, m_dest);
+    if (!ok)
+        QevFileDelete(m_destTemp);
+    return ok;
+}
+
+void SageFile::Write(const char* bytes, size_t count)
+{
+    if (m_hFile && count > 0)
+        fwrite(bytes, 1, count, m_hFile);
+}
+
+void SageFile::Print(const char* text)
+{
+    Write(text, strlen(text));
+}
+
+void SageFile::CreateTag(const char* sTagname)
+{
+    if (m_level > 0)
+        Print(m_bSimpleClose ? ">\n" : "\n");
+    Print("<");
+    Print(sTagname);
+    m_level++;
+    m_bSimpleClose = true;
+}
+
+void SageFile::AddAttribute(const char* sKey, const char* sVal)
+{
+    Print(" ");
+    Print(sKey);
+    Print(" = \"");
+    const char* run = sVal;
+    for (const char* c = sVal; *c; c++)
+    {
+        const char* entity = nullptr;
+        switch (*c)
+        {
+        case '&':
+            entity = "&amp;";
+            break;
+        case '<':
+            entity = "&lt;";
+            break;
+        case '>':
+            entity = "&gt;";
+            break;
+        case '"':
+            entity = "&quot;";
+            break;
+        default:
+            continue;
+        }
+        Write(run, c - run);
+        Print(entity);
+        run = c + 1;
+    }
+    Print(run);
+    Print("\"");
+}
+
+void SageFile::AddAttribute(const char* sKey, int value)
+{
+    AddAttribute(sKey, static_cast<long>(value));
+}
+
+void SageFile::AddAttribute(const char* sKey, long value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%ld", value);
+    AddAttribute(sKey, text);
+}
+
+void SageFile::CloseTag(const char* sTagname)
+{
+    m_level--;
+    if (m_bSimpleClose)
+    {
+        Print(" />");
+        m_bSimpleClose = false;
+        return;
+    }
+    Print("\n</");
+    Print(sTagname);
+    Print(">");
+}
+
+void SageFile::OpenSuite(const char* name)
+{
+    CreateTag("LOOPSUITE");
+    AddAttribute("NAME", name);
+}
+
+void SageFile::CloseSuite()
+{
+    CloseTag("LOOPSUITE");
+}
+
+void SageFile::OpenLoop(const char* name, long dwStop)
+{
+    CreateTag("LOOP");
+    AddAttribute("START", 0);
+    AddAttribute("STOP", dwStop);
+    AddAttribute("AUDIOFILENAME", name);
+    AddAttribute("NAME", name);
+}
+
+void SageFile::CloseLoop()
+{
+    CloseTag("LOOP");
+}
+
+void SageFile::AddSlice(long dwBegin, long dwEnd)
+{
+    CreateTag("SLICE");
+    AddAttribute("BEGIN", dwBegin);
+    AddAttribute("END", dwEnd);
+    AddAttribute("CLASS", 0);
+    CloseTag("SLICE");
+}
+
+void SageFile::OpenSeq(float fTempo, int tpq, int tsn, int tsd)
+{
+    // The instrument reads the tempo as the hexadecimal bits of the float.
+    uint32_t bits;
+    memcpy(&bits, &fTempo, sizeof bits);
+    char text[16];
+    snprintf(text, sizeof text, "%8x", static_cast<unsigned>(bits));
+    CreateTag("SLICESEQ");
+    AddAttribute("TEMPO", text);
+    AddAttribute("TICKSPERQUARTER", tpq);
+    AddAttribute("TIMESIGNUM", tsn);
+    AddAttribute("TIMESIGDENOM", tsd);
+}
+
+void SageFile::AddStep(long dwBegin, long dwEnd, int index)
+{
+    CreateTag("SLICESEQSTEP");
+    AddAttribute("BEGIN", dwBegin);
+    AddAttribute("END", dwEnd);
+    AddAttribute("SLICEINDEX", index);
+    CloseTag("SLICESEQSTEP");
+}
+
+void SageFile::CloseSeq()
+{
+    CloseTag("SLICESEQ");
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdio>
+
+// Writer of a suite's data.xml: a small streaming XML writer with the fixed elements that the
+// instrument reads. Lines end in LF, no line is indented, and the file does not end with a
+// line break. The file is written under a temporary name and only put in place by CloseFile.
+class SageFile
+{
+  public:
+    SageFile();
+    // A file still open was never finished: it is removed, the one in place stays.
+    virtual ~SageFile();
+    SageFile(const SageFile&) = delete;
+    SageFile& operator=(const SageFile&) = delete;
+
+    // Abandons a file still open, starts the file at path with its declaration line; false
+    // when it cannot be created (every later write is then skipped).
+    bool OpenFile(const char* path);
+    // Puts the file in place; false, with nothing put in place, when it was not created or any
+    // write failed.
+    bool CloseFile();
+
+    void OpenSuite(const char* name);
+    void CloseSuite();
+    void OpenLoop(const char* name, long dwStop);
+    void CloseLoop();
+    void AddSlice(long dwBegin, long dwEnd);
+    void OpenSeq(float fTempo, int tpq, int tsn, int tsd);
+    void AddStep(long dwBegin, long dwEnd, int index);
+    void CloseSeq();
+
+  protected:
+    void CreateTag(const char* sTagname);
+    // Writes ` KEY = "value"`; & < > and " in the value are written as entities.
+    void AddAttribute(const char* sKey, const char* sVal);
+    void AddAttribute(const char* sKey, int value);
+    void AddAttribute(const char* sKey, long value);
+    void CloseTag(const char* sTagname);
+    // Writes text up to its NUL when a file is open.
+    void Print(const char* text);
+
+    int m_level;
+    bool m_bSimpleClose;
+    FILE* m_hFile;
+    char m_dest[500];     // where the file goes once complete
+    char m_destTemp[520]; // where it is written until then
+
+  private:
+    void Write(const char* bytes, size_t count);
+    void Discard();
+};

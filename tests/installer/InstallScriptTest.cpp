@@ -1,0 +1,402 @@
+#include "InstallScript.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace
+{
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+// Points the support folder elsewhere for the life of the object.
+class ScopedDataHome
+{
+  public:
+    explicit ScopedDataHome(const std::string& path)
+    {
+        const char* old = getenv("XDG_DATA_HOME");
+        m_bSet = old != nullptr;
+        if (old)
+            m_old = old;
+        setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~ScopedDataHome()
+    {
+        if (m_bSet)
+            setenv("XDG_DATA_HOME", m_old.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+
+  private:
+    bool m_bSet;
+    std::string m_old;
+};
+
+// A product folder D/ with D/Installer/ (the program folder) and D/Loops/, and a folder of
+// its own for the log, all below a fresh temporary folder.
+class InstallScriptTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "installscript-XXXXXX";
+        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+        m_tmp = pattern + "/";
+        m_product = m_tmp + "D/";
+        m_program = m_product + "Installer/";
+        m_log = m_tmp + "logs/installer.log";
+        for (std::string dir : {m_product, m_program, m_product + "Loops/", m_tmp + "logs/"})
+            ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + m_tmp + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    void Script(const std::string& text) { WriteFile(m_program + "install.xml", text); }
+    void Loops(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            WriteFile(m_product + "Loops/" + name, "loop");
+    }
+    bool Load() { return m_script.LoadScriptFrom(m_program.c_str(), m_log.c_str()); }
+    std::string Log() { return ReadFile(m_log); }
+
+    std::vector<std::string> SuitePaths(int i)
+    {
+        std::vector<std::string> paths;
+        SageSuite* suite = m_script.SuiteList().GetData(i);
+        for (int j = 0; j < suite->FileCount(); j++)
+            paths.push_back(suite->FilePath(j));
+        return paths;
+    }
+
+    std::string m_tmp, m_product, m_program, m_log;
+    InstallScript m_script;
+};
+
+const char kWorkedExample[] = "<?xml version=\"1.0\"?>\r\n"
+                              "<product name='Funk Kit'>\r\n"
+                              "<suite name='Grooves'>\r\n"
+                              "<item>Loops/Funk1.rx2</item>\r\n"
+                              "<item>Loops/Funk2.rex</item>\r\n"
+                              "</suite>\r\n"
+                              "</product>\r\n"
+                              "<License>Use these loops in your music.</License>\r\n";
+
+TEST_F(InstallScriptTest, WorkedExample)
+{
+    Script(kWorkedExample);
+    Loops({"Funk1.rx2", "Funk2.rex"});
+    ASSERT_TRUE(Load());
+
+    EXPECT_EQ(Log(), "Product: [Funk Kit]\r\n"
+                     "  Suite: [Grooves]\r\n"
+                     "    " +
+                         m_product +
+                         "Loops/Funk1.rx2\r\n"
+                         "    " +
+                         m_product + "Loops/Funk2.rex\r\n");
+    EXPECT_STREQ(m_script.ProductName(), "Funk Kit");
+    EXPECT_STREQ(m_script.License(), "Use these loops in your music.");
+    List1<SageSuite>& suites = m_script.SuiteList();
+    ASSERT_EQ(suites.Count(), 1);
+    EXPECT_STREQ(suites.GetName(0), "Grooves");
+    EXPECT_EQ(SuitePaths(0), (std::vector<std::string>{m_product + "Loops/Funk1.rx2",
+                                                       m_product + "Loops/Funk2.rex"}));
+    EXPECT_EQ(suites.GetData(0)->ListedCount(), 2);
+}
+
+TEST_F(InstallScriptTest, MissingFileIsLoggedAndStillListed)
+{
+    Script("<product name='P'><suite name='S'><item>Loops/Gone.rx2</item>"
+           "<item>Loops/Here.rx2</item></suite></product>");
+    Loops({"Here.rx2"});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Log(), "Product: [P]\r\n"
+                     "  Suite: [S]\r\n"
+                     "    " +
+                         m_product +
+                         "Loops/Gone.rx2\r\n"
+                         "  *** Error: File not found ***\r\n"
+                         "    " +
+                         m_product + "Loops/Here.rx2\r\n");
+    EXPECT_EQ(SuitePaths(0).size(), 2u);
+}
+
+TEST_F(InstallScriptTest, Utf8ItemIsFound)
+{
+    Script("<product name='P'><suite name='Caf\xC3\xA9s'>\n<item>Loops/Caf\xC3\xA9.rx2</item>\n"
+           "</suite></product>");
+    Loops({"Caf\xC3\xA9.rx2"});
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Log(), "Product: [P]\r\n"
+                     "  Suite: [Caf\xC3\xA9s]\r\n"
+                     "    " +
+                         m_product + "Loops/Caf\xC3\xA9.rx2\r\n");
+}
+
+TEST_F(InstallScriptTest, ItemsBeyondTheSixtyFourthAreReported)
+{
+    std::string items;
+    std::string expected = "Product: [P]\r\n  Suite: [Big]\r\n";
+    std::vector<std::string> names;
+    for (int i = 0; i < 66; i++)
+    {
+        std::string name = "L" + std::to_string(i) + ".rx2";
+        names.push_back(name);
+        items += "<item>Loops/" + name + "</item>\n";
+        expected += "    " + m_product + "Loops/" + name + "\r\n";
+        if (i >= 64)
+            expected += "  *** Error: Too many files in suite ***\r\n";
+    }
+    Script("<product name='P'><suite name='Big'>" + items +
+           "</suite><suite name='Next'>"
+           "<item>Loops/L0.rx2</item></suite></product>");
+    Loops(names);
+    ASSERT_TRUE(Load());
+    expected += "  Suite: [Next]\r\n    " + m_product + "Loops/L0.rx2\r\n";
+    EXPECT_EQ(Log(), expected);
+
+    SageSuite* big = m_script.SuiteList().GetData(0);
+    EXPECT_EQ(big->FileCount(), 64);
+    EXPECT_EQ(big->ListedCount(), 66);
+    EXPECT_EQ(std::string(big->FilePath(63)), m_product + "Loops/L63.rx2");
+    EXPECT_EQ(m_script.SuiteList().GetData(1)->FileCount(), 1);
+}
+
+TEST_F(InstallScriptTest, MissingFileBeyondTheSixtyFourth)
+{
+    std::string items;
+    for (int i = 0; i < 65; i++)
+        items += "<item>Loops/Gone.rx2</item>";
+    Script("<product name='P'><suite name='S'>" + items + "</suite></product>");
+    ASSERT_TRUE(Load());
+    std::string last = "    " + m_product +
+                       "Loops/Gone.rx2\r\n"
+                       "  *** Error: File not found ***\r\n"
+                       "  *** Error: Too many files in suite ***\r\n";
+    std::string log = Log();
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+}
+
+TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
+{
+    std::string longName(600, 'x');
+    Script("<product name='P'><suite name='S'><item>Loops/" + longName +
+           "</item>"
+           "<item>Loops/A.rx2</item></suite></product>");
+    Loops({"A.rx2"});
+    ASSERT_TRUE(Load());
+    std::string cut = ("Loops/" + longName).substr(0, 511);
+    EXPECT_EQ(Log(), "Product: [P]\r\n"
+                     "  Suite: [S]\r\n"
+                     "    " +
+                         m_product + cut +
+                         "\r\n"
+                         "  *** Error: File not found ***\r\n"
+                         "    " +
+                         m_product + "Loops/A.rx2\r\n");
+    SageSuite* suite = m_script.SuiteList().GetData(0);
+    EXPECT_EQ(SuitePaths(0), std::vector<std::string>{m_product + "Loops/A.rx2"});
+    EXPECT_EQ(suite->ListedCount(), 2);
+}
+
+TEST_F(InstallScriptTest, BuiltInLicence)
+{
+    Script("<product name='A'></product>");
+    ASSERT_TRUE(Load());
+    std::string licence = m_script.License();
+    EXPECT_EQ(licence.size(), 978u);
+    for (char c : licence)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+    EXPECT_EQ(licence.find("\n"), std::string::npos);
+    EXPECT_EQ(licence.back(), '.');
+}
+
+struct ScriptCase
+{
+    const char* what;
+    const char* script;
+    const char* product;
+    std::vector<std::string> suites;
+    const char* licence; // NULL: the built-in one
+    const char* log;
+};
+
+TEST_F(InstallScriptTest, ScriptShapes)
+{
+    const ScriptCase cases[] = {
+        {"licence replaces the built-in text",
+         "<product name='A'></product><License>Some terms</License>",
+         "A",
+         {},
+         "Some terms",
+         "Product: [A]\r\n"},
+        {"licence before the product ends the parse",
+         "<License>Some terms</License><product name='A'><suite name='S'></suite></product>",
+         "",
+         {},
+         "Some terms",
+         ""},
+        {"licence inside the product is passed over",
+         "<product name='A'><License>Inner</License><suite name='S'></suite></product>",
+         "A",
+         {"S"},
+         nullptr,
+         "Product: [A]\r\n  Suite: [S]\r\n"},
+        {"two products",
+         "<product name='A'><suite name='S1'/></product><product name='B'><suite name='S2'>"
+         "</suite></product>",
+         "B",
+         {"S1", "S2"},
+         nullptr,
+         "Product: [A]\r\n  Suite: [S1]\r\nProduct: [B]\r\n  Suite: [S2]\r\n"},
+        {"other children passed over",
+         "<product name='A'><info><suite name='X'/></info><suite name='S'><note>n</note>"
+         "</suite></product><other/>",
+         "A",
+         {"S"},
+         nullptr,
+         "Product: [A]\r\n  Suite: [S]\r\n"},
+        {"names compared with their case",
+         "<Product name='A'/><license>x</license>",
+         "",
+         {},
+         nullptr,
+         ""},
+        {"no product", "<?xml version=\"1.0\"?>", "", {}, nullptr, ""},
+        {"licence text with line breaks",
+         "<License>\r\nOne\r\nTwo &amp; three\r\n</License>",
+         "",
+         {},
+         "OneTwo & three",
+         ""},
+        {"over-long names are cut",
+         "<product name='0123456789012345678901234567890123456789012345678901234567890123456789'>"
+         "</product>",
+         "012345678901234567890123456789012345678901234567890123456789012",
+         {},
+         nullptr,
+         "Product: [012345678901234567890123456789012345678901234567890123456789012]\r\n"},
+    };
+    for (const ScriptCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Script(c.script);
+        InstallScript script;
+        ASSERT_TRUE(script.LoadScriptFrom(m_program.c_str(), m_log.c_str()));
+        EXPECT_STREQ(script.ProductName(), c.product);
+        std::vector<std::string> suites;
+        for (int i = 0; i < script.SuiteList().Count(); i++)
+            suites.push_back(script.SuiteList().GetName(i));
+        EXPECT_EQ(suites, c.suites);
+        if (c.licence)
+            EXPECT_STREQ(script.License(), c.licence);
+        else
+            EXPECT_EQ(strlen(script.License()), 978u);
+        EXPECT_EQ(Log(), c.log);
+    }
+}
+
+TEST_F(InstallScriptTest, MissingScript)
+{
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(Exists(m_log));
+    EXPECT_EQ(Log(), "");
+    EXPECT_EQ(strlen(m_script.License()), 978u);
+    EXPECT_FALSE(m_script.LoadScriptFrom("", nullptr));
+}
+
+TEST_F(InstallScriptTest, ProgramFolderWithoutSeparator)
+{
+    Script(kWorkedExample);
+    Loops({"Funk1.rx2", "Funk2.rex"});
+    std::string folder = m_program.substr(0, m_program.size() - 1);
+    ASSERT_TRUE(m_script.LoadScriptFrom(folder.c_str(), m_log.c_str()));
+    EXPECT_EQ(SuitePaths(0)[0], m_product + "Loops/Funk1.rx2");
+}
+
+TEST_F(InstallScriptTest, LogThatCannotBeCreated)
+{
+    Script(kWorkedExample);
+    std::string log = m_tmp + "no-such-folder/installer.log";
+    ASSERT_TRUE(m_script.LoadScriptFrom(m_program.c_str(), log.c_str()));
+    EXPECT_FALSE(Exists(log));
+    EXPECT_STREQ(m_script.ProductName(), "Funk Kit");
+    EXPECT_EQ(m_script.SuiteList().GetData(0)->FileCount(), 2);
+    m_script.Log("%s %d\r\n", "nothing", 1);
+}
+
+TEST_F(InstallScriptTest, WithoutLog)
+{
+    Script(kWorkedExample);
+    ASSERT_TRUE(m_script.LoadScriptFrom(m_program.c_str(), nullptr));
+    EXPECT_STREQ(m_script.License(), "Use these loops in your music.");
+    EXPECT_FALSE(Exists(m_log));
+}
+
+TEST_F(InstallScriptTest, LogLinesAreWrittenAtOnceUntilClosed)
+{
+    Script(kWorkedExample);
+    ASSERT_TRUE(Load());
+    std::string before = Log();
+    m_script.Log("*** ConvertAllSuites(%d) ***\r\n", 1);
+    EXPECT_EQ(Log(), before + "*** ConvertAllSuites(1) ***\r\n");
+    m_script.CloseLog();
+    m_script.Log("after close\r\n");
+    EXPECT_EQ(Log(), before + "*** ConvertAllSuites(1) ***\r\n");
+}
+
+TEST_F(InstallScriptTest, LoadScriptLogsIntoThePublishersFolder)
+{
+    // The support folder is pointed at the temporary folder; the program's folder is the
+    // test's own, which holds no script.
+    ScopedDataHome home(m_tmp);
+    EXPECT_FALSE(m_script.LoadScript());
+    std::string log = m_tmp + "Tessary/installer.log";
+    EXPECT_TRUE(Exists(log));
+    EXPECT_EQ(ReadFile(log), "");
+
+    // An existing log is emptied.
+    WriteFile(log, "old lines\r\n");
+    InstallScript again;
+    EXPECT_FALSE(again.LoadScript());
+    EXPECT_EQ(ReadFile(log), "");
+}
+
+TEST_F(InstallScriptTest, LoadScriptGoesOnWithoutThePublishersFolder)
+{
+    // A file named like the publisher's folder keeps the folder from being made.
+    ScopedDataHome home(m_tmp);
+    WriteFile(m_tmp + "Tessary", "");
+    EXPECT_FALSE(m_script.LoadScript());
+    EXPECT_EQ(ReadFile(m_tmp + "Tessary"), "");
+}
+} // namespace

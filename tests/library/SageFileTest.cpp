@@ -1,0 +1,318 @@
+#include "LibraryTest.h"
+#include "SageFile.h"
+
+#include <climits>
+
+namespace
+{
+
+const char kDecl[] = "<?xml version=\"1.0\" standalone=\"no\"?>\n";
+const char kTemp[] = "data.xml.quenzar-tmp";
+
+class SageFileTest : public ::testing::Test
+{
+  protected:
+    std::string Path() const { return m_folder.dir() + "data.xml"; }
+    std::string TempPath() const { return m_folder.dir() + kTemp; }
+
+    // Writes one suite through fill and returns the bytes of the finished file.
+    template <typename Fill> std::string Written(const char* suite, Fill fill)
+    {
+        SageFile file;
+        EXPECT_TRUE(file.OpenFile(Path().c_str()));
+        file.OpenSuite(suite);
+        fill(file);
+        file.CloseSuite();
+        EXPECT_TRUE(file.CloseFile());
+        return ReadBytes(Path());
+    }
+
+    TempFolder m_folder;
+};
+
+void TwoSliceLoop(SageFile& file, const char* name, float tempo)
+{
+    file.OpenLoop(name, 44099);
+    file.AddSlice(0, 22049);
+    file.AddSlice(22050, 44099);
+    file.OpenSeq(tempo, 15360, 4, 4);
+    file.AddStep(0, 30719, 0);
+    file.AddStep(30720, 61439, 1);
+    file.AddStep(61440, -1, -1);
+    file.CloseSeq();
+    file.CloseLoop();
+}
+
+const char kLoop1[] =
+    "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
+    "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\n"
+    "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\n"
+    "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
+    "TIMESIGDENOM = \"4\">\n"
+    "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\n"
+    "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\n"
+    "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
+    "</SLICESEQ>\n"
+    "</LOOP>";
+
+TEST_F(SageFileTest, WorkedExampleByteForByte)
+{
+    std::string bytes = Written("Suite1", [](SageFile& f) { TwoSliceLoop(f, "Loop1", 120.0f); });
+    EXPECT_EQ(bytes,
+              std::string(kDecl) + "<LOOPSUITE NAME = \"Suite1\">\n" + kLoop1 + "\n</LOOPSUITE>");
+}
+
+TEST_F(SageFileTest, SecondLoopStartsOnANewLine)
+{
+    std::string bytes = Written("Suite1",
+                                [](SageFile& f)
+                                {
+                                    TwoSliceLoop(f, "Loop1", 120.0f);
+                                    TwoSliceLoop(f, "Loop1", 120.0f);
+                                });
+    EXPECT_EQ(bytes, std::string(kDecl) + "<LOOPSUITE NAME = \"Suite1\">\n" + kLoop1 + "\n" +
+                         kLoop1 + "\n</LOOPSUITE>");
+}
+
+TEST_F(SageFileTest, EmptySuiteIsTwoLinesWithoutFinalBreak)
+{
+    EXPECT_EQ(Written("Empty", [](SageFile&) {}),
+              std::string(kDecl) + "<LOOPSUITE NAME = \"Empty\" />");
+}
+
+TEST_F(SageFileTest, LoopWithoutSlices)
+{
+    std::string bytes = Written("S",
+                                [](SageFile& f)
+                                {
+                                    f.OpenLoop("Solo", -1);
+                                    f.OpenSeq(120.0f, 15360, 4, 4);
+                                    f.AddStep(61440, -1, -1);
+                                    f.CloseSeq();
+                                    f.CloseLoop();
+                                });
+    EXPECT_EQ(bytes,
+              std::string(kDecl) +
+                  "<LOOPSUITE NAME = \"S\">\n"
+                  "<LOOP START = \"0\" STOP = \"-1\" AUDIOFILENAME = \"Solo\" NAME = \"Solo\">\n"
+                  "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
+                  "TIMESIGDENOM = \"4\">\n"
+                  "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
+                  "</SLICESEQ>\n"
+                  "</LOOP>\n"
+                  "</LOOPSUITE>");
+}
+
+TEST_F(SageFileTest, NegativeValuesHaveASignAndNoPadding)
+{
+    std::string bytes = Written("S",
+                                [](SageFile& f)
+                                {
+                                    f.OpenLoop("L", -7);
+                                    f.AddSlice(-1, -2147483647L - 1);
+                                    f.OpenSeq(90.0f, -15360, -4, 0);
+                                    f.AddStep(-100, -1, INT_MIN);
+                                    f.CloseSeq();
+                                    f.CloseLoop();
+                                });
+    EXPECT_EQ(bytes,
+              std::string(kDecl) +
+                  "<LOOPSUITE NAME = \"S\">\n"
+                  "<LOOP START = \"0\" STOP = \"-7\" AUDIOFILENAME = \"L\" NAME = \"L\">\n"
+                  "<SLICE BEGIN = \"-1\" END = \"-2147483648\" CLASS = \"0\" />\n"
+                  "<SLICESEQ TEMPO = \"42b40000\" TICKSPERQUARTER = \"-15360\" TIMESIGNUM = \"-4\" "
+                  "TIMESIGDENOM = \"0\">\n"
+                  "<SLICESEQSTEP BEGIN = \"-100\" END = \"-1\" SLICEINDEX = \"-2147483648\" />\n"
+                  "</SLICESEQ>\n"
+                  "</LOOP>\n"
+                  "</LOOPSUITE>");
+}
+
+TEST_F(SageFileTest, TempoIsTheFloatsBitsInHex)
+{
+    struct Case
+    {
+        float tempo;
+        const char* text;
+    };
+    const Case cases[] = {
+        {120.0f, "42f00000"}, {90.0f, "42b40000"},  {123.456f, "42f6e979"},
+        {0.0f, "       0"},   {1e-40f, "   116c2"}, {-120.0f, "c2f00000"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string bytes = Written("S",
+                                    [&](SageFile& f)
+                                    {
+                                        f.OpenLoop("L", -1);
+                                        f.OpenSeq(c.tempo, 15360, 4, 4);
+                                        f.CloseSeq();
+                                        f.CloseLoop();
+                                    });
+        EXPECT_NE(bytes.find(std::string("<SLICESEQ TEMPO = \"") + c.text + "\" TICKSPERQUARTER"),
+                  std::string::npos)
+            << c.text << "\n"
+            << bytes;
+    }
+}
+
+TEST_F(SageFileTest, AttributeValuesAreEscaped)
+{
+    struct Case
+    {
+        const char* name;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"Plain", "Plain"},
+        {"Rock & Roll", "Rock &amp; Roll"},
+        {"<tag>", "&lt;tag&gt;"},
+        {"say \"hi\"", "say &quot;hi&quot;"},
+        {"&amp;", "&amp;amp;"},
+        {"&&", "&amp;&amp;"},
+        {"\"", "&quot;"},
+        {"it's", "it's"},
+        {"Caf\xc3\xa9 \xe2\x99\xaa", "Caf\xc3\xa9 \xe2\x99\xaa"},
+        {"tab\tand\x01", "tab\tand\x01"},
+        {"=;/\\#%", "=;/\\#%"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+    {
+        std::string suite = Written(c.name, [](SageFile&) {});
+        EXPECT_EQ(suite, std::string(kDecl) + "<LOOPSUITE NAME = \"" + c.written + "\" />")
+            << c.name;
+
+        std::string loop = Written("S",
+                                   [&](SageFile& f)
+                                   {
+                                       f.OpenLoop(c.name, 0);
+                                       f.CloseLoop();
+                                   });
+        EXPECT_NE(loop.find(std::string("AUDIOFILENAME = \"") + c.written + "\" NAME = \"" +
+                            c.written + "\" />"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
+TEST_F(SageFileTest, FileAppearsOnlyWhenClosed)
+{
+    WriteBytes(Path(), "earlier");
+    SageFile file;
+    ASSERT_TRUE(file.OpenFile(Path().c_str()));
+    file.OpenSuite("S");
+    file.CloseSuite();
+    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_TRUE(Exists(TempPath()));
+    ASSERT_TRUE(file.CloseFile());
+    EXPECT_EQ(ReadBytes(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_FALSE(file.CloseFile());
+}
+
+TEST_F(SageFileTest, UnfinishedFileIsRemovedAndEarlierOneStays)
+{
+    WriteBytes(Path(), "earlier");
+    {
+        SageFile file;
+        ASSERT_TRUE(file.OpenFile(Path().c_str()));
+        file.OpenSuite("Abandoned");
+    }
+    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(ReadBytes(Path()), "earlier");
+}
+
+TEST_F(SageFileTest, OpenFileAbandonsTheFileStillOpen)
+{
+    std::string other = m_folder.dir() + "other.xml";
+    SageFile file;
+    ASSERT_TRUE(file.OpenFile(other.c_str()));
+    file.OpenSuite("Abandoned");
+    file.OpenLoop("L", 0);
+    ASSERT_TRUE(file.OpenFile(Path().c_str()));
+    file.OpenSuite("S");
+    file.CloseSuite();
+    ASSERT_TRUE(file.CloseFile());
+    EXPECT_EQ(ReadBytes(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+}
+
+TEST_F(SageFileTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
+{
+    WriteBytes(Path(), "earlier");
+    int verdict = InChild(
+        [&]
+        {
+            SageFile file;
+            file.OpenFile(Path().c_str());
+            file.OpenSuite("S");
+            for (int i = 0; i < 1000; i++)
+                file.AddSlice(i, i);
+            _exit(1);
+            return true;
+        });
+    EXPECT_EQ(verdict, 1);
+    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_TRUE(Exists(TempPath()));
+
+    std::string bytes = Written("S", [](SageFile&) {});
+    EXPECT_EQ(bytes, std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+}
+
+TEST_F(SageFileTest, FileThatCannotBeCreated)
+{
+    std::string path = m_folder.dir() + "missing/data.xml";
+    SageFile file;
+    EXPECT_FALSE(file.OpenFile(path.c_str()));
+    file.OpenSuite("S");
+    file.OpenLoop("L", 0);
+    file.CloseLoop();
+    file.CloseSuite();
+    EXPECT_FALSE(file.CloseFile());
+    EXPECT_FALSE(file.OpenFile(nullptr));
+    EXPECT_TRUE(Listing(m_folder.path()).empty());
+}
+
+TEST_F(SageFileTest, DiskFullIsReportedAndLeavesNoFile)
+{
+    WriteBytes(Path(), "earlier");
+    int verdict = InChild(
+        [&]
+        {
+            SageFile file;
+            if (!file.OpenFile(Path().c_str()))
+                return false;
+            file.OpenSuite("S");
+            for (int i = 0; i < 100; i++)
+                TwoSliceLoop(file, "Loop1", 120.0f);
+            file.CloseSuite();
+            return file.CloseFile();
+        },
+        4096);
+    EXPECT_EQ(verdict, 0);
+    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+}
+
+TEST_F(SageFileTest, SameFileWithinTheLimitIsWritten)
+{
+    int verdict = InChild(
+        [&]
+        {
+            SageFile file;
+            if (!file.OpenFile(Path().c_str()))
+                return false;
+            file.OpenSuite("S");
+            TwoSliceLoop(file, "Loop1", 120.0f);
+            file.CloseSuite();
+            return file.CloseFile();
+        },
+        4096);
+    EXPECT_EQ(verdict, 1);
+    EXPECT_EQ(ReadBytes(Path()),
+              std::string(kDecl) + "<LOOPSUITE NAME = \"S\">\n" + kLoop1 + "\n</LOOPSUITE>");
+}
+
+} // namespace
