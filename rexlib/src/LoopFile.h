@@ -1,0 +1,58 @@
+#pragma once
+#include "rexshared.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct LoopSlice
+{
+    uint32_t position;   // ticks
+    uint32_t firstFrame; // in SDAT
+    uint32_t frames;
+};
+
+// One loop file, checked against every rule of the format. Parse() and CheckSum() only look at
+// the caller's bytes; KeepAudio() copies the audio, after which the object no longer needs them.
+class LoopFile
+{
+  public:
+    // Container, chunks, HEAD, SDAT size, SLCE and META; kREXError_NoError or the first rule the
+    // bytes break. May allocate (slice table).
+    long Parse(const uint8_t* data, size_t size);
+    // The CRC-32 of SDAT against CSUM, when the file has one.
+    long CheckSum() const;
+    // Copies SDAT out of the caller's bytes. May allocate.
+    void KeepAudio();
+
+    const REXInfo& Info() const { return m_info; }
+    const std::vector<LoopSlice>& Slices() const { return m_slices; }
+    bool HasCreator() const { return m_hasCreator; }
+    const REXCreatorInfo& Creator() const { return m_creator; }
+    int Channels() const { return m_info.fChannels; }
+    bool Wide() const { return m_info.fBitDepth == 24; }
+    // One sample of the kept audio, as the signed integer the file holds.
+    int32_t Sample(size_t frame, int channel) const;
+
+  private:
+    struct Span
+    {
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        bool found = false;
+    };
+
+    long WalkChunks(const uint8_t* data, size_t size);
+    long ReadHead();
+    long ReadSlices();
+    long ReadMeta();
+
+    Span m_head, m_slce, m_sdat, m_csum, m_meta;
+    REXInfo m_info = {};
+    std::vector<LoopSlice> m_slices;
+    bool m_hasCreator = false;
+    REXCreatorInfo m_creator = {};
+    size_t m_frameBytes = 0;
+    uint64_t m_frameCount = 0;
+    std::vector<uint8_t> m_audio;
+};

@@ -1,0 +1,136 @@
+#include "LoopInstance.h"
+#include "SampleFloat.h"
+
+#include <algorithm>
+#include <utility>
+
+LoopInstance::LoopInstance(LoopFile&& file)
+    : m_file(std::move(file)), m_previewTempo(uint32_t(m_file.Info().fTempo)),
+      m_sliceStarts(m_file.Slices().size())
+{
+    PlacePreview();
+}
+
+long LoopInstance::SetOutputRate(long rate) const
+{
+    if (rate != m_file.Info().fSampleRate)
+        return kREXError_UnsupportedOutputRate;
+    return kREXError_NoError;
+}
+
+bool LoopInstance::HasBuffers(float** buffers) const
+{
+    if (!buffers || !buffers[0])
+        return false;
+    return m_file.Channels() == 1 || buffers[1];
+}
+
+void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buffers,
+                                uint64_t at) const
+{
+    const bool wide = m_file.Wide();
+    for (int c = 0; c < m_file.Channels(); ++c)
+    {
+        float* out = buffers[c] + at;
+        for (uint64_t k = 0; k < frames; ++k)
+            out[k] = FloatFromSample(m_file.Sample(firstFrame + k, c), wide);
+    }
+}
+
+void LoopInstance::RenderSilence(uint64_t frames, float** buffers, uint64_t at) const
+{
+    for (int c = 0; c < m_file.Channels(); ++c)
+        std::fill(buffers[c] + at, buffers[c] + at + frames, 0.0f);
+}
+
+long LoopInstance::RenderSlice(long index, long frames, float** buffers) const
+{
+    if (!HasBuffers(buffers))
+        return kREXError_NullPointer;
+    const std::vector<LoopSlice>& slices = m_file.Slices();
+    if (index < 0 || size_t(index) >= slices.size())
+        return kREXError_SliceIndexOutOfRange;
+    const LoopSlice& slice = slices[size_t(index)];
+    if (frames != long(slice.frames))
+        return kREXError_WrongFrameCount;
+    RenderFrames(slice.firstFrame, slice.frames, buffers, 0);
+    return kREXError_NoError;
+}
+
+void LoopInstance::StartPreview()
+{
+    m_previewRunning = true;
+    m_previewPos = 0;
+}
+
+void LoopInstance::StopPreview()
+{
+    m_previewRunning = false;
+}
+
+long LoopInstance::SetPreviewTempo(long tempo)
+{
+    if (tempo < 1 || tempo > 2147483647L)
+        return kREXError_BadPreviewTempo;
+    const uint64_t oldFrames = m_loopFrames;
+    m_previewTempo = uint32_t(tempo);
+    PlacePreview();
+    // Keep the musical place: the same fraction of the loop at the new length.
+    m_previewPos = uint64_t((unsigned __int128)m_previewPos * m_loopFrames / oldFrames);
+    return kREXError_NoError;
+}
+
+void LoopInstance::PlacePreview()
+{
+    // Frames per tick at tempo T thousandths of a BPM: 60000 x rate / (T x 15360), which is
+    // 125 x rate / (32 x T). Ticks, rates and tempos are below 2^31, 2^20 and 2^31, so the
+    // products stay below 2^64.
+    const uint64_t rate = uint64_t(m_file.Info().fSampleRate);
+    const uint64_t perTickNum = 125 * rate;
+    const uint64_t perTickDen = 32 * uint64_t(m_previewTempo);
+    const uint64_t length = uint64_t(m_file.Info().fPPQLength);
+    m_loopFrames = std::max<uint64_t>(1, (2 * length * perTickNum + perTickDen) / (2 * perTickDen));
+    const std::vector<LoopSlice>& slices = m_file.Slices();
+    for (size_t i = 0; i < slices.size(); ++i)
+        m_sliceStarts[i] = slices[i].position * perTickNum / perTickDen;
+}
+
+long LoopInstance::RenderPreview(long frames, float** buffers)
+{
+    if (!HasBuffers(buffers))
+        return kREXError_NullPointer;
+    if (frames < 0)
+        return kREXError_NegativeSize;
+    if (!m_previewRunning)
+        return kREXError_PreviewNotRunning;
+    const std::vector<LoopSlice>& slices = m_file.Slices();
+    uint64_t done = 0;
+    while (done < uint64_t(frames))
+    {
+        const uint64_t left = uint64_t(frames) - done;
+        const uint64_t pos = m_previewPos;
+        // The last slice starting at or before pos; a slice cut to nothing by the next one
+        // starting on the same frame is passed over.
+        const size_t next =
+            size_t(std::upper_bound(m_sliceStarts.begin(), m_sliceStarts.end(), pos) -
+                   m_sliceStarts.begin());
+        const uint64_t nextStart = next < slices.size() ? m_sliceStarts[next] : m_loopFrames;
+        const uint64_t regionEnd = std::min(nextStart, m_loopFrames);
+        uint64_t run;
+        if (next > 0 && pos < m_sliceStarts[next - 1] + slices[next - 1].frames)
+        {
+            const LoopSlice& slice = slices[next - 1];
+            const uint64_t offset = pos - m_sliceStarts[next - 1];
+            run = std::min({left, regionEnd - pos, uint64_t(slice.frames) - offset});
+            RenderFrames(slice.firstFrame + offset, run, buffers, done);
+        }
+        else
+        {
+            run = std::min(left, regionEnd - pos);
+            RenderSilence(run, buffers, done);
+        }
+        done += run;
+        m_previewPos = pos + run == m_loopFrames ? 0 : pos + run;
+    }
+    return kREXError_NoError;
+}

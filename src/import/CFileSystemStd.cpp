@@ -1,0 +1,6 @@
+#include "CFileSystemStd.h"
+
+CFileSystemStd::CFileSystemStd()
+{
+    SetStandard(true);
+}

@@ -1,0 +1,118 @@
+#include "CRawFile.h"
+
+#include "QorString.h"
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+CRawFile::CRawFile() = default;
+
+CRawFile::~CRawFile()
+{
+    CRawFile::OnClose();
+}
+
+bool CRawFile::OnOpen(const char* path)
+{
+    if (m_buffer.empty())
+        m_buffer.resize(static_cast<size_t>(m_dwCacheSize));
+    OnClose();
+    m_iCurrentBloc = -1;
+    m_nCurrentBlocSize = 0;
+    m_dwFilePos = 0;
+    m_dwFileSize = 0;
+    if (!path || !QorStrCopyWhole(m_path, sizeof(m_path), path))
+    {
+        m_path[0] = 0;
+        return false;
+    }
+    // A folder or a device would open but not read as a file; a FIFO would block the open.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(m_path), ec))
+        return false;
+    m_hFile = fopen(m_path, "rb");
+    if (!m_hFile)
+        return false;
+    long size = -1;
+    if (fseek(m_hFile, 0, SEEK_END) == 0)
+        size = ftell(m_hFile);
+    if (size < 0 || size > INT32_MAX || fseek(m_hFile, 0, SEEK_SET) != 0)
+    {
+        fclose(m_hFile);
+        m_hFile = nullptr;
+        return false;
+    }
+    m_dwFileSize = static_cast<uint32_t>(size);
+    return true;
+}
+
+void CRawFile::OnClose()
+{
+    if (!m_hFile)
+        return;
+    fclose(m_hFile);
+    m_hFile = nullptr;
+    m_iCurrentBloc = -1;
+    m_dwFilePos = 0;
+}
+
+void CRawFile::OnSetBufferSize(long dwSize)
+{
+    if (m_hFile || dwSize < kMinBlocSize || dwSize > kMaxBlocSize || dwSize == m_dwCacheSize)
+        return;
+    m_dwCacheSize = static_cast<int32_t>(dwSize);
+    std::vector<uint8_t>().swap(m_buffer);
+}
+
+void CRawFile::OnForward(unsigned long dwOffset)
+{
+    m_dwFilePos += static_cast<uint32_t>(dwOffset);
+}
+
+void CRawFile::OnRewind(unsigned long dwOffset)
+{
+    m_dwFilePos = static_cast<uint32_t>(dwOffset);
+}
+
+void CRawFile::LoadBloc(int32_t iBloc)
+{
+    // The handle stands at the next block after a full block, and at block 0 after the open.
+    const bool follows =
+        iBloc == m_iCurrentBloc + 1 && (m_iCurrentBloc < 0 || m_nCurrentBlocSize == m_dwCacheSize);
+    const long long start = static_cast<long long>(iBloc) * m_dwCacheSize;
+    m_iCurrentBloc = iBloc;
+    m_nCurrentBlocSize = 0;
+    if (start >= m_dwFileSize)
+        return;
+    if (!follows && fseek(m_hFile, static_cast<long>(start), SEEK_SET) != 0)
+        return;
+    m_nCurrentBlocSize = static_cast<int32_t>(
+        fread(m_buffer.data(), 1, static_cast<size_t>(m_dwCacheSize), m_hFile));
+}
+
+bool CRawFile::OnRead(void* pBuffer, int nBytes)
+{
+    if (!m_hFile || nBytes < 0)
+        return false;
+    uint8_t* out = static_cast<uint8_t*>(pBuffer);
+    while (nBytes > 0)
+    {
+        const int32_t bloc =
+            static_cast<int32_t>(m_dwFilePos / static_cast<uint32_t>(m_dwCacheSize));
+        if (bloc != m_iCurrentBloc)
+            LoadBloc(bloc);
+        const uint32_t offset = m_dwFilePos - static_cast<uint32_t>(bloc) * m_dwCacheSize;
+        if (offset >= static_cast<uint32_t>(m_nCurrentBlocSize))
+            return false;
+        const uint32_t left = static_cast<uint32_t>(m_nCurrentBlocSize) - offset;
+        const uint32_t take =
+            static_cast<uint32_t>(nBytes) < left ? static_cast<uint32_t>(nBytes) : left;
+        memcpy(out, m_buffer.data() + offset, take);
+        out += take;
+        nBytes -= static_cast<int>(take);
+        m_dwFilePos += take;
+    }
+    return true;
+}

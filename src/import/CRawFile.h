@@ -1,0 +1,45 @@
+#pragma once
+#include "CDataStream.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+// A data stream over a host file, read through a one-block cache. Consecutive blocks are read
+// without seeking, so reading a whole file in one request is one sequential pass.
+class CRawFile : public CDataStream
+{
+  public:
+    static constexpr long kDefaultBlocSize = 32768;
+    static constexpr long kMinBlocSize = 4096;
+    static constexpr long kMaxBlocSize = 65536;
+
+    CRawFile();
+    ~CRawFile() override;
+
+    long GetBufferSize() const { return m_dwCacheSize; }
+
+  protected:
+    // Fails for a path that does not fit the path buffer, anything but a regular file, and a
+    // file too large for 32-bit signed positions.
+    bool OnOpen(const char* path) override;
+    // Ignored outside kMinBlocSize … kMaxBlocSize and while a file is open.
+    void OnSetBufferSize(long dwSize) override;
+    uint32_t OnGetSize() override { return m_dwFileSize; }
+    void OnForward(unsigned long dwOffset) override;
+    void OnRewind(unsigned long dwOffset) override;
+    bool OnRead(void* pBuffer, int nBytes) override;
+    virtual void OnClose();
+
+  private:
+    void LoadBloc(int32_t iBloc);
+
+    int32_t m_nCurrentBlocSize = 0;
+    FILE* m_hFile = nullptr;
+    char m_path[400] = {};
+    std::vector<uint8_t> m_buffer;
+    int32_t m_iCurrentBloc = -1;
+    uint32_t m_dwFilePos = 0;
+    uint32_t m_dwFileSize = 0;
+    int32_t m_dwCacheSize = kDefaultBlocSize;
+};

@@ -1,0 +1,126 @@
+// quenzar-tool info, run as a program: what it prints for valid and damaged loop files, and what
+// it says without its decoder library.
+#include "rexlib/LoopBytes.h"
+#include "tools/ToolRun.h"
+
+#include <gtest/gtest.h>
+
+using namespace toolrun;
+
+namespace
+{
+std::string WriteFile(const ScratchDir& dir, const std::string& name, const loopbytes::Bytes& b)
+{
+    const std::string path = dir / name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    return path;
+}
+} // namespace
+
+TEST(InfoCommand, DescribesTheExample)
+{
+    ScratchDir dir;
+    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
+    const Result r = RunTool({"info", path}, dir);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ(path + "\n"
+                     "  channels        1 (mono)\n"
+                     "  sample rate     44100 Hz\n"
+                     "  bit depth       16\n"
+                     "  tempo           120.000 BPM\n"
+                     "  time signature  4/4\n"
+                     "  length          30720 ticks = 0 bars 2 beats\n"
+                     "  duration        1.000 s at the tempo; 4 frames in slices (0.000 s)\n"
+                     "  slices          2\n"
+                     "      #       ticks  bar.beat.tick     frames\n"
+                     "      1           0  1.1.0                  2\n"
+                     "      2       15360  1.2.0                  2\n"
+                     "  creator         none\n",
+              r.out);
+    EXPECT_EQ("", r.err);
+}
+
+TEST(InfoCommand, JsonOfTheExample)
+{
+    ScratchDir dir;
+    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
+    const Result r = RunTool({"info", "--json", path}, dir);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
+              "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
+              "{\"ppqPos\":0,\"frames\":2},{\"ppqPos\":15360,\"frames\":2}]}\n",
+              r.out);
+}
+
+TEST(InfoCommand, ReadsWhatPackWrote)
+{
+    ScratchDir dir;
+    const std::string wav = dir / "in.wav";
+    WriteAudio<int>(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 96000,
+                    std::vector<int>(2 * 96000 * 3, 0));
+    const std::string loop = dir / "in.rx2";
+    ASSERT_EQ(0, RunTool({"pack", wav, "-o", loop, "--bars", "2.25", "--sig", "6/8", "--grid", "3",
+                          "--name", "Groove", "--copyright", "(c) Tessary", "--url",
+                          "https://example.com"},
+                         dir)
+                     .status);
+    const Result json = RunTool({"info", loop, "--json"}, dir);
+    ASSERT_EQ(0, json.status) << json.err;
+    // 2.25 bars of 6/8 = 6.75 quarters in 3 s: 135 BPM; 103680 ticks.
+    EXPECT_EQ("{\"channels\":2,\"sampleRate\":96000,\"bitDepth\":24,\"tempo\":135000,"
+              "\"ppqLength\":103680,\"timeSigNum\":6,\"timeSigDen\":8,\"slices\":["
+              "{\"ppqPos\":0,\"frames\":96000},{\"ppqPos\":34560,\"frames\":96000},"
+              "{\"ppqPos\":69120,\"frames\":96000}]}\n",
+              json.out);
+    const Result text = RunTool({"info", loop}, dir);
+    ASSERT_EQ(0, text.status) << text.err;
+    for (const char* line :
+         {"  channels        2 (stereo)\n", "  tempo           135.000 BPM\n",
+          "  length          103680 ticks = 2 bars 1 beat 3840 ticks\n",
+          "  duration        3.000 s at the tempo; 288000 frames in slices (3.000 s)\n",
+          "      2       34560  1.5.3840           96000\n", "  name            Groove\n",
+          "  copyright       (c) Tessary\n", "  url             https://example.com\n"})
+        EXPECT_NE(std::string::npos, text.out.find(line)) << line << "in\n" << text.out;
+}
+
+TEST(InfoCommand, DamagedFileNamesFileAndFault)
+{
+    ScratchDir dir;
+    loopbytes::Bytes corrupt = loopbytes::ExampleFile();
+    corrupt[105] ^= 1; // audio no longer matches CSUM
+    loopbytes::Bytes cut = loopbytes::ExampleFile();
+    cut.resize(60);
+    const struct
+    {
+        const char* name;
+        loopbytes::Bytes bytes;
+        const char* message;
+    } cases[] = {
+        {"corrupt.rx2", corrupt, "checksum mismatch: the audio is corrupt"},
+        {"cut.rx2", cut, "truncated: shorter than its FORM size says"},
+        {"empty.rx2", {}, "too short to be a loop file"},
+        {"riff.rx2",
+         {'R', 'I', 'F', 'F', 0, 0, 0, 4, 'W', 'A', 'V', 'E'},
+         "not a loop file (does not begin with FORM)"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string path = WriteFile(dir, c.name, c.bytes);
+        const Result r = RunTool({"info", path}, dir);
+        EXPECT_EQ(1, r.status) << c.name;
+        EXPECT_EQ("quenzar-tool info: " + path + ": " + c.message + "\n", r.err);
+        EXPECT_EQ("", r.out) << c.name;
+    }
+}
+
+TEST(InfoCommand, SaysSoWithoutItsLibrary)
+{
+    ScratchDir dir;
+    const std::string lonely = dir / "quenzar-tool";
+    ASSERT_EQ(0, std::system(("cp '" + std::string(QZ_TOOL_PATH) + "' '" + lonely + "'").c_str()));
+    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
+    const Result r = RunProgram(lonely, {"info", path}, dir);
+    EXPECT_EQ(1, r.status);
+    EXPECT_EQ("quenzar-tool info: librexshared.so: decoder library not found\n", r.err);
+}

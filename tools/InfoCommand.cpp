@@ -1,0 +1,211 @@
+// quenzar-tool info: a loop file as the installer sees it, read through the decoder library.
+#include "LoopErrors.h"
+#include "RexLoader.h"
+#include "RexModule.h"
+#include "ToolCommands.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char kCommand[] = "info";
+
+const char kHelp[] =
+    "usage: quenzar-tool info FILE [--json]\n"
+    "\n"
+    "Describes a loop file as the installer reads it, through the decoder library beside the\n"
+    "tool: channels, sample rate, bit depth, tempo, time signature, length, duration, slices\n"
+    "and creator information.\n"
+    "\n"
+    "  --json   one JSON object instead: channels, sampleRate, bitDepth, tempo (thousandths of\n"
+    "           a BPM), ppqLength, timeSigNum, timeSigDen, slices [{ppqPos, frames}, ...]\n"
+    "\n"
+    "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
+
+constexpr long kTicksPerQuarter = 15360;
+
+bool ReadWholeFile(const char* path, std::vector<char>& bytes, std::string& error)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+    {
+        error = std::string("cannot open: ") + strerror(errno);
+        return false;
+    }
+    char block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed)
+        error = "cannot read";
+    else if (bytes.size() > size_t(LONG_MAX))
+        error = "too large";
+    else
+        return true;
+    return false;
+}
+
+struct Loop
+{
+    REXInfo info = {};
+    std::vector<REXSliceInfo> slices;
+    bool hasCreator = false;
+    REXCreatorInfo creator = {};
+};
+
+// Everything the installer would ask of the library; a result code on failure.
+long Describe(const std::vector<char>& bytes, Loop& loop)
+{
+    REXHandle handle = 0;
+    // An empty file is still a buffer (of no bytes), not a null pointer.
+    long rc =
+        REXCreate(&handle, bytes.empty() ? "" : bytes.data(), long(bytes.size()), nullptr, nullptr);
+    if (rc != kREXError_NoError)
+        return rc;
+    rc = REXGetInfo(handle, sizeof(REXInfo), &loop.info);
+    for (long i = 0; rc == kREXError_NoError && i < loop.info.fSliceCount; ++i)
+    {
+        REXSliceInfo slice;
+        rc = REXGetSliceInfo(handle, i, sizeof(REXSliceInfo), &slice);
+        loop.slices.push_back(slice);
+    }
+    if (rc == kREXError_NoError)
+    {
+        const long creator = REXGetCreatorInfo(handle, sizeof(REXCreatorInfo), &loop.creator);
+        loop.hasCreator = creator == kREXError_NoError;
+        if (creator != kREXError_NoError && creator != kREXError_NoCreatorInfo)
+            rc = creator;
+    }
+    REXDelete(&handle);
+    return rc;
+}
+
+void PrintJson(const Loop& loop)
+{
+    const REXInfo& i = loop.info;
+    printf("{\"channels\":%d,\"sampleRate\":%d,\"bitDepth\":%d,\"tempo\":%d,\"ppqLength\":%d,"
+           "\"timeSigNum\":%d,\"timeSigDen\":%d,\"slices\":[",
+           int(i.fChannels), int(i.fSampleRate), int(i.fBitDepth), int(i.fOriginalTempo),
+           int(i.fPPQLength), int(i.fTimeSignNom), int(i.fTimeSignDenom));
+    for (size_t k = 0; k < loop.slices.size(); ++k)
+        printf("%s{\"ppqPos\":%d,\"frames\":%d}", k ? "," : "", int(loop.slices[k].fPPQPos),
+               int(loop.slices[k].fSampleLength));
+    printf("]}\n");
+}
+
+// A tick count as bars, beats and ticks of the time signature (1-based when a position).
+std::string BarsBeats(long ticks, const REXInfo& i, bool position)
+{
+    const long perBeat = 4 * kTicksPerQuarter / i.fTimeSignDenom;
+    const long perBar = perBeat * i.fTimeSignNom;
+    const long bar = ticks / perBar;
+    const long beat = ticks % perBar / perBeat;
+    const long tick = ticks % perBeat;
+    if (position)
+        return std::to_string(bar + 1) + "." + std::to_string(beat + 1) + "." +
+               std::to_string(tick);
+    std::string text = std::to_string(bar) + (bar == 1 ? " bar " : " bars ") +
+                       std::to_string(beat) + (beat == 1 ? " beat" : " beats");
+    if (tick)
+        text += " " + std::to_string(tick) + (tick == 1 ? " tick" : " ticks");
+    return text;
+}
+
+void PrintText(const char* path, const Loop& loop)
+{
+    const REXInfo& i = loop.info;
+    long sliced = 0;
+    for (const REXSliceInfo& s : loop.slices)
+        sliced += s.fSampleLength;
+    // ticks / 15360 quarter notes at tempo / 1000 quarter notes per minute.
+    const double seconds =
+        double(i.fPPQLength) * 60000.0 / (double(kTicksPerQuarter) * i.fOriginalTempo);
+    printf("%s\n", path);
+    printf("  channels        %d (%s)\n", int(i.fChannels), i.fChannels == 1 ? "mono" : "stereo");
+    printf("  sample rate     %d Hz\n", int(i.fSampleRate));
+    printf("  bit depth       %d\n", int(i.fBitDepth));
+    printf("  tempo           %d.%03d BPM\n", int(i.fOriginalTempo / 1000),
+           int(i.fOriginalTempo % 1000));
+    printf("  time signature  %d/%d\n", int(i.fTimeSignNom), int(i.fTimeSignDenom));
+    printf("  length          %d ticks = %s\n", int(i.fPPQLength),
+           BarsBeats(i.fPPQLength, i, false).c_str());
+    printf("  duration        %.3f s at the tempo; %ld frames in slices (%.3f s)\n", seconds,
+           sliced, double(sliced) / i.fSampleRate);
+    printf("  slices          %d\n", int(i.fSliceCount));
+    if (!loop.slices.empty())
+        printf("      #       ticks  bar.beat.tick     frames\n");
+    for (size_t k = 0; k < loop.slices.size(); ++k)
+        printf("  %5zu %11d  %-13s %10d\n", k + 1, int(loop.slices[k].fPPQPos),
+               BarsBeats(loop.slices[k].fPPQPos, i, true).c_str(),
+               int(loop.slices[k].fSampleLength));
+    if (!loop.hasCreator)
+    {
+        printf("  creator         none\n");
+        return;
+    }
+    const struct
+    {
+        const char* label;
+        const char* text;
+    } fields[] = {{"name", loop.creator.fName},
+                  {"copyright", loop.creator.fCopyright},
+                  {"url", loop.creator.fURL},
+                  {"email", loop.creator.fEmail},
+                  {"comment", loop.creator.fFreeText}};
+    for (const auto& f : fields)
+    {
+        if (f.text[0])
+            printf("  %-15s %s\n", f.label, f.text);
+    }
+}
+} // namespace
+
+int InfoCommand(int argc, char** argv)
+{
+    if (ToolWantsHelp(argc, argv))
+    {
+        fputs(kHelp, stdout);
+        return kToolSuccess;
+    }
+    const char* path = nullptr;
+    bool json = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (argv[i][0] == '-' && argv[i][1] != 0)
+            return ToolUsageError(kCommand, std::string("unknown option ") + argv[i]);
+        else if (path)
+            return ToolUsageError(kCommand, std::string("more than one file: ") + argv[i]);
+        else
+            path = argv[i];
+    }
+    if (!path)
+        return ToolUsageError(kCommand, "no file given");
+
+    std::vector<char> bytes;
+    std::string error;
+    if (!ReadWholeFile(path, bytes, error))
+        return ToolInputError(kCommand, path, error);
+
+    const long loaded = REXLoadDLL();
+    if (loaded != kREXError_NoError)
+        return ToolInputError(kCommand, RexModule::FileName(), LoopErrorText(loaded));
+    Loop loop;
+    const long rc = Describe(bytes, loop);
+    REXUnloadDLL();
+    if (rc != kREXError_NoError)
+        return ToolInputError(kCommand, path, LoopErrorText(rc));
+    if (json)
+        PrintJson(loop);
+    else
+        PrintText(path, loop);
+    return kToolSuccess;
+}

@@ -1,0 +1,357 @@
+// quenzar-tool pack: an audio file and its slice points become a loop file.
+#include "AudioInput.h"
+#include "LoopTiming.h"
+#include "LoopWriter.h"
+#include "ToolCommands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+const char kCommand[] = "pack";
+
+const char kHelp[] =
+    "usage: quenzar-tool pack INPUT -o OUTPUT [--tempo BPM] [--bars N] [--sig N/D]\n"
+    "                         [--slices F1,F2,...] [--grid N]\n"
+    "                         [--name TEXT] [--copyright TEXT] [--url TEXT]\n"
+    "\n"
+    "Makes a loop file from INPUT, any audio file libsndfile reads (WAV, AIFF, FLAC, ...)\n"
+    "with 1 or 2 channels. 8- and 16-bit audio is stored as 16-bit, 24-bit as it is, 32-bit\n"
+    "integer and floating-point audio as 24-bit.\n"
+    "\n"
+    "  -o OUTPUT           the loop file to write\n"
+    "  --tempo BPM         the loop's tempo in beats per minute (stored in thousandths)\n"
+    "  --bars N            the loop's length in bars (may be a decimal number); without\n"
+    "                      --tempo the tempo follows from it and the audio's duration\n"
+    "  --sig N/D           time signature, default 4/4 (D: 1, 2, 4, 8, 16, 32 or 64)\n"
+    "  --slices F1,F2,...  first frame of each slice, ascending; a slice runs to the next\n"
+    "                      one or to the end; frames before the first belong to no slice\n"
+    "  --grid N            N slices of equal length instead\n"
+    "                      (neither: one slice of the whole audio)\n"
+    "  --name, --copyright, --url TEXT\n"
+    "                      creator information (UTF-8, at most 255 bytes, one line)\n"
+    "\n"
+    "At least one of --tempo and --bars is needed. Without --bars the length follows from\n"
+    "the tempo and the audio's duration. Values are rounded half away from zero.\n"
+    "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
+
+struct PackOptions
+{
+    const char* input = nullptr;
+    const char* output = nullptr;
+    const char* tempo = nullptr;
+    const char* bars = nullptr;
+    const char* sig = nullptr;
+    const char* slices = nullptr;
+    const char* grid = nullptr;
+    const char* name = nullptr;
+    const char* copyright = nullptr;
+    const char* url = nullptr;
+};
+
+// Digits only, at most 19 of them.
+bool ParseCount(const char* text, uint64_t& value)
+{
+    const size_t n = strlen(text);
+    if (n == 0 || n > 19 || strspn(text, "0123456789") != n)
+        return false;
+    value = 0;
+    for (const char* p = text; *p; ++p)
+        value = value * 10 + uint64_t(*p - '0');
+    return true;
+}
+
+// Strict UTF-8 on one line: the META chunk is key=value lines.
+bool IsOneLineText(const char* text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p)
+    {
+        if (*p == '\n' || *p == '\r')
+            return false;
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        int more = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
+        if (more < 0)
+            return false;
+        uint32_t cp = *p & (0x3F >> more);
+        for (int k = 1; k <= more; ++k)
+        {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+int ParseArguments(int argc, char** argv, PackOptions& o)
+{
+    struct
+    {
+        const char* flag;
+        const char** value;
+    } const options[] = {
+        {"-o", &o.output},   {"--tempo", &o.tempo},         {"--bars", &o.bars},
+        {"--sig", &o.sig},   {"--slices", &o.slices},       {"--grid", &o.grid},
+        {"--name", &o.name}, {"--copyright", &o.copyright}, {"--url", &o.url},
+    };
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        if (arg[0] != '-' || arg[1] == 0)
+        {
+            if (o.input)
+                return ToolUsageError(kCommand, std::string("more than one input file: ") + arg);
+            o.input = arg;
+            continue;
+        }
+        const char** slot = nullptr;
+        for (const auto& option : options)
+        {
+            if (strcmp(arg, option.flag) == 0)
+                slot = option.value;
+        }
+        if (!slot)
+            return ToolUsageError(kCommand, std::string("unknown option ") + arg);
+        if (i + 1 >= argc)
+            return ToolUsageError(kCommand, std::string(arg) + " needs a value");
+        if (*slot)
+            return ToolUsageError(kCommand, std::string(arg) + " given twice");
+        *slot = argv[++i];
+    }
+    if (!o.input)
+        return ToolUsageError(kCommand, "no input file");
+    if (!o.output)
+        return ToolUsageError(kCommand, "no output file (-o OUTPUT)");
+    if (!o.tempo && !o.bars)
+        return ToolUsageError(kCommand, "give --tempo, --bars or both");
+    if (o.slices && o.grid)
+        return ToolUsageError(kCommand, "give --slices or --grid, not both");
+    return kToolSuccess;
+}
+
+bool ParseSignature(const char* text, uint16_t& num, uint16_t& den)
+{
+    const char* slash = strchr(text, '/');
+    if (!slash)
+        return false;
+    const std::string numText(text, slash);
+    uint64_t n, d;
+    if (!ParseCount(numText.c_str(), n) || !ParseCount(slash + 1, d))
+        return false;
+    if (n < 1 || n > 65535 || d < 1 || d > 64 || (d & (d - 1)) != 0)
+        return false;
+    num = uint16_t(n);
+    den = uint16_t(d);
+    return true;
+}
+
+// The first frame of every slice, from --slices, --grid or neither.
+int SliceStarts(const PackOptions& o, uint64_t frames, std::vector<uint64_t>& starts)
+{
+    if (o.slices)
+    {
+        const char* p = o.slices;
+        for (;;)
+        {
+            const char* comma = strchr(p, ',');
+            const std::string item = comma ? std::string(p, comma) : std::string(p);
+            uint64_t first;
+            if (!ParseCount(item.c_str(), first))
+                return ToolUsageError(kCommand, "--slices: not a frame number: '" + item + "'");
+            if (!starts.empty() && first <= starts.back())
+                return ToolUsageError(kCommand, "--slices: frames must be strictly ascending");
+            if (first >= frames)
+                return ToolUsageError(kCommand, "--slices: frame " + item +
+                                                    " is not below the frame count " +
+                                                    std::to_string(frames) + " of " + o.input);
+            starts.push_back(first);
+            if (!comma)
+                break;
+            p = comma + 1;
+        }
+        return kToolSuccess;
+    }
+    if (o.grid)
+    {
+        uint64_t n;
+        if (!ParseCount(o.grid, n) || n < 1)
+            return ToolUsageError(kCommand, std::string("--grid: not a slice count: ") + o.grid);
+        if (n > frames)
+            return ToolUsageError(kCommand, "--grid: " + std::to_string(n) +
+                                                " slices are more than the frame count " +
+                                                std::to_string(frames) + " of " + o.input);
+        for (uint64_t i = 0; i < n; ++i)
+            starts.push_back(uint64_t(uint128(i) * frames / n));
+        return kToolSuccess;
+    }
+    starts.push_back(0);
+    return kToolSuccess;
+}
+
+bool IsStorableRate(uint32_t rate)
+{
+    if (rate < 1000 || rate > 768000)
+        return false;
+    uint32_t v = rate;
+    while (!(v & 1))
+        v >>= 1;
+    return v < (1u << 16);
+}
+
+std::string Thousandths(uint128 v)
+{
+    if (v > uint128(UINT64_MAX))
+        return "an enormous value";
+    const uint64_t n = uint64_t(v);
+    char text[48];
+    snprintf(text, sizeof text, "%llu.%03llu", (unsigned long long)(n / 1000),
+             (unsigned long long)(n % 1000));
+    return text;
+}
+
+std::string Plain(uint128 v)
+{
+    return v > uint128(UINT64_MAX) ? "an enormous value" : std::to_string(uint64_t(v));
+}
+
+bool WriteFile(const char* path, const std::vector<uint8_t>& bytes, std::string& error)
+{
+    FILE* file = fopen(path, "wb");
+    if (!file)
+    {
+        error = strerror(errno);
+        return false;
+    }
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const int writeErrno = errno;
+    const bool closed = fclose(file) == 0;
+    if (written && closed)
+        return true;
+    error = strerror(written ? errno : writeErrno);
+    remove(path);
+    return false;
+}
+} // namespace
+
+int PackCommand(int argc, char** argv)
+{
+    if (ToolWantsHelp(argc, argv))
+    {
+        fputs(kHelp, stdout);
+        return kToolSuccess;
+    }
+    PackOptions o;
+    int status = ParseArguments(argc, argv, o);
+    if (status != kToolSuccess)
+        return status;
+
+    Decimal tempoBpm, bars;
+    if (o.tempo && !ParseDecimal(o.tempo, tempoBpm))
+        return ToolUsageError(kCommand, std::string("--tempo: not a number of BPM: ") + o.tempo);
+    if (o.bars && !ParseDecimal(o.bars, bars))
+        return ToolUsageError(kCommand, std::string("--bars: not a number of bars: ") + o.bars);
+    uint16_t sigNum = 4, sigDen = 4;
+    if (o.sig && !ParseSignature(o.sig, sigNum, sigDen))
+        return ToolUsageError(kCommand, std::string("--sig: not a time signature N/D "
+                                                    "(D a power of 2 up to 64): ") +
+                                            o.sig);
+    std::string meta;
+    const struct
+    {
+        const char* key;
+        const char* text;
+    } texts[] = {{"name", o.name}, {"copyright", o.copyright}, {"url", o.url}};
+    for (const auto& t : texts)
+    {
+        if (!t.text)
+            continue;
+        if (!IsOneLineText(t.text) || strlen(t.text) > 255)
+            return ToolUsageError(kCommand, std::string("--") + t.key +
+                                                ": must be one line of UTF-8 text of at most "
+                                                "255 bytes");
+        meta += (meta.empty() ? "" : "\n") + std::string(t.key) + "=" + t.text;
+    }
+
+    AudioInput audio;
+    std::string error;
+    if (!audio.Read(o.input, error))
+        return ToolInputError(kCommand, o.input, error);
+    if (audio.Channels() != 1 && audio.Channels() != 2)
+        return ToolInputError(kCommand, o.input,
+                              "has " + std::to_string(audio.Channels()) +
+                                  " channels; a loop file holds 1 or 2");
+    if (!IsStorableRate(audio.Rate()))
+        return ToolInputError(kCommand, o.input,
+                              "sample rate " + std::to_string(audio.Rate()) +
+                                  " Hz is not one a loop file holds (1000 to 768000 Hz with at "
+                                  "most 16 significant bits)");
+    const uint64_t frames = audio.Frames();
+    if (frames == 0)
+        return ToolInputError(kCommand, o.input, "holds no audio");
+    if (frames > UINT32_MAX)
+        return ToolInputError(kCommand, o.input, "too long for a loop file");
+
+    std::vector<uint64_t> starts;
+    status = SliceStarts(o, frames, starts);
+    if (status != kToolSuccess)
+        return status;
+
+    const uint128 tempo = o.tempo ? TempoFromBpm(tempoBpm)
+                                  : TempoFromBars(bars, sigNum, sigDen, audio.Rate(), frames);
+    if (tempo < 1 || tempo > kFormatMax)
+        return ToolInputError(kCommand, o.input,
+                              "tempo " + Thousandths(tempo) +
+                                  " BPM is outside the format's range (0.001 to 2147483.647)");
+    const uint128 length = o.bars ? LengthFromBars(bars, sigNum, sigDen)
+                                  : LengthFromTempo(frames, uint64_t(tempo), audio.Rate());
+    if (length < 1 || length > kFormatMax)
+        return ToolInputError(kCommand, o.input,
+                              "loop length of " + Plain(length) +
+                                  " ticks is outside the format's range (1 to 2147483647)");
+
+    LoopContent loop;
+    loop.channels = audio.Channels();
+    loop.rate = audio.Rate();
+    loop.bitDepth = audio.BitDepth();
+    loop.tempo = uint32_t(tempo);
+    loop.length = uint32_t(length);
+    loop.sigNum = sigNum;
+    loop.sigDen = sigDen;
+    loop.samples = &audio.Samples();
+    loop.meta = meta;
+    for (size_t i = 0; i < starts.size(); ++i)
+    {
+        const uint64_t end = i + 1 < starts.size() ? starts[i + 1] : frames;
+        const uint128 position = SlicePosition(starts[i], uint64_t(length), frames);
+        if (position >= length)
+            return ToolInputError(kCommand, o.input,
+                                  "slice " + std::to_string(i + 1) + " would start at tick " +
+                                      Plain(position) + ", not below the loop length " +
+                                      Plain(length));
+        if (i > 0 && position <= loop.slices.back().position)
+            return ToolInputError(kCommand, o.input,
+                                  "slices " + std::to_string(i) + " and " + std::to_string(i + 1) +
+                                      " would both start at tick " + Plain(position) +
+                                      "; the loop is too short in ticks for "
+                                      "slices this close");
+        loop.slices.push_back({uint32_t(position), uint32_t(starts[i]), uint32_t(end - starts[i])});
+    }
+
+    std::vector<uint8_t> bytes;
+    if (!WriteLoopBytes(loop, bytes, error))
+        return ToolInputError(kCommand, o.input, error);
+    if (!WriteFile(o.output, bytes, error))
+        return ToolInputError(kCommand, o.output, "cannot write: " + error);
+    return kToolSuccess;
+}

@@ -1,0 +1,33 @@
+#include "ToolCommands.h"
+
+#include <cstdio>
+#include <cstring>
+
+const ToolCommand kToolCommands[] = {
+    {"pack", "make a loop file from an audio file and its slice points", PackCommand},
+    {"info", "describe a loop file as the installer reads it", InfoCommand},
+    {nullptr, nullptr, nullptr},
+};
+
+int ToolUsageError(const char* command, const std::string& message)
+{
+    fprintf(stderr, "quenzar-tool %s: %s (see quenzar-tool %s --help)\n", command, message.c_str(),
+            command);
+    return kToolBadUsage;
+}
+
+int ToolInputError(const char* command, const std::string& file, const std::string& message)
+{
+    fprintf(stderr, "quenzar-tool %s: %s: %s\n", command, file.c_str(), message.c_str());
+    return kToolBadInput;
+}
+
+bool ToolWantsHelp(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0)
+            return true;
+    }
+    return false;
+}

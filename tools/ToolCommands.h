@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+// The commands of quenzar-tool, one function per command, each in the file of its name. A command
+// gets its own arguments (argv[0] is the command's name) and returns the exit status.
+enum ToolStatus
+{
+    kToolSuccess = 0,
+    kToolBadInput = 1,
+    kToolBadUsage = 2
+};
+
+struct ToolCommand
+{
+    const char* name;
+    const char* summary;
+    int (*run)(int argc, char** argv);
+};
+
+int PackCommand(int argc, char** argv);
+int InfoCommand(int argc, char** argv);
+
+// Every command, in the order the help lists them; ends with an entry whose name is null.
+extern const ToolCommand kToolCommands[];
+
+// One line on standard error, "quenzar-tool COMMAND: message", plus where to find the usage.
+int ToolUsageError(const char* command, const std::string& message);
+// One line on standard error, "quenzar-tool COMMAND: FILE: message".
+int ToolInputError(const char* command, const std::string& file, const std::string& message);
+// Whether the arguments ask for the command's help.
+bool ToolWantsHelp(int argc, char** argv);
