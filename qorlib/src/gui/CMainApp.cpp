@@ -1,0 +1,11 @@
+#include "CMainApp.h"
+
+#include "XWindow.h"
+
+CMainApp::CMainApp() : m_pMainWnd(nullptr) {}
+
+void CMainApp::OnExit()
+{
+    delete m_pMainWnd;
+    m_pMainWnd = nullptr;
+}

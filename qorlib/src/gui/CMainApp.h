@@ -1,0 +1,20 @@
+#pragma once
+#include "XApp.h"
+
+class XWindow;
+
+// The program's application class. The toolkit supplies its mechanics; the program supplies
+// the start hook OnStart (which creates, records and shows its main window) and defines the
+// one global instance g_App. The entry point (the qorgui_main library) runs g_App.Init.
+class CMainApp : public XApp
+{
+  public:
+    CMainApp();
+    bool OnStart() override;
+    // Deletes the main window.
+    void OnExit() override;
+
+    XWindow* m_pMainWnd;
+};
+
+extern CMainApp g_App;

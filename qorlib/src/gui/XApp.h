@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+
+class XClass;
+
+// The application: one instance per program. It starts the first window, owns the
+// application-wide colour classes and turns the command 'quit' into the end of the process.
+class XApp
+{
+  public:
+    XApp();
+    virtual ~XApp();
+    XApp(const XApp&) = delete;
+    XApp& operator=(const XApp&) = delete;
+
+    // The program creates its first window here.
+    virtual bool OnStart() = 0;
+    // Runs just before the process ends on 'quit'.
+    virtual void OnExit();
+    virtual void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+
+    // Starts the program and runs the event loop until 'quit' ends the process. False when
+    // there is no display to run on or the start hook fails.
+    bool Init(intptr_t hInstance);
+
+    // The application's colour class of that name, created when missing.
+    XClass* NewClass(const char* name);
+    // The class of that name, or null.
+    XClass* GetClass(const char* name);
+
+    // 'quit' in wParam runs OnExit and ends the process with status 0; anything else goes to
+    // OnCommand.
+    void WindowCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+
+    static XApp* GetApp() { return m_pThisApp; }
+    static intptr_t GetInstance() { return m_hInstance; }
+
+  protected:
+    XClass* m_pFirstClass;
+
+  private:
+    static XApp* m_pThisApp;
+    static intptr_t m_hInstance;
+};

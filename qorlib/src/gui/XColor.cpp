@@ -1,0 +1,53 @@
+#include "XColor.h"
+
+XColor::XColor(QORCOLOR color)
+{
+    SetColor((int)(color >> 24), (int)(color >> 16), (int)(color >> 8), (int)color);
+}
+
+void XColor::SetColor(int r, int g, int b, int a)
+{
+    m_rgba[0] = (uint8_t)r;
+    m_rgba[1] = (uint8_t)g;
+    m_rgba[2] = (uint8_t)b;
+    m_rgba[3] = (uint8_t)a;
+}
+
+uint32_t XColor::rgba() const
+{
+    return (uint32_t)m_rgba[0] << 24 | (uint32_t)m_rgba[1] << 16 | (uint32_t)m_rgba[2] << 8 |
+           m_rgba[3];
+}
+
+float XColor::Light() const
+{
+    return (m_rgba[0] + m_rgba[1] + m_rgba[2]) / 765.0f;
+}
+
+static uint8_t ScaleChannel(uint8_t v, float factor)
+{
+    float p = v * factor;
+    if (p >= 256.0f)
+        return 255;
+    if (!(p > 0.0f))
+        return 0;
+    return (uint8_t)(int)p;
+}
+
+XColor XColor::operator*(float factor) const
+{
+    XColor c(*this);
+    for (int i = 0; i < 3; i++)
+        c.m_rgba[i] = ScaleChannel(m_rgba[i], factor);
+    return c;
+}
+
+XColor XColor::Inverse() const
+{
+    return XColor(255 - m_rgba[0], 255 - m_rgba[1], 255 - m_rgba[2], m_rgba[3]);
+}
+
+bool XColor::operator==(const XColor& c) const
+{
+    return rgba() == c.rgba();
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include "XColor.h"
+#include "XGuiTypes.h"
+#include "XRect.h"
+
+class XPic;
+class XRegn;
+
+// A window's drawing library: drawing passes, a draw rectangle that gives each control its own
+// origin and clipping, colours, four font kinds, text, shapes and pictures. Coordinates of the
+// drawing calls are relative to the current draw rectangle.
+class XDrawLib
+{
+  public:
+    XDrawLib();
+    virtual ~XDrawLib();
+    XDrawLib(const XDrawLib&) = delete;
+    XDrawLib& operator=(const XDrawLib&) = delete;
+
+    // Binds the library to its native window; calls for the same window change nothing.
+    void Init(HWINDOW hWindow, int xOffset, int yOffset);
+    // Starts a drawing pass on rcMax (window coordinates), or nests in the open one. hDraw,
+    // when given, is drawn into instead of the window. False without a window.
+    bool Open(XRect rcMax, HDRAW hDraw);
+    // Ends one level; the outermost shows what was drawn in rcMax.
+    void Close();
+    HDRAW GetHandle() const { return m_hDraw; }
+
+    // rc (window coordinates) becomes the origin and the clip; the justification goes back to
+    // centred.
+    void SetDrawRect(XRect rc);
+    XRect GetDrawRect() const { return m_rcDraw; }
+    // Clips to rc, relative to the draw rectangle; replaces the previous clip.
+    void SetClipping(XRect rc);
+    void IgnoreClipping(bool bIgnore) { m_bIgnoreClipping = bIgnore; }
+    // Content row y is drawn at the top of the draw rectangle.
+    void SetOffset(int x, int y);
+    void SetSmoothing(bool bSmooth);
+    // Shows what the open pass has drawn so far.
+    void Flush();
+
+    void SetPenColor(XColor c);
+    void SetTextColor(XColor c);
+    void SetTextFont(long kind);
+    void SetTextJustify(int justify) { m_kJustify = justify; }
+
+    void MoveTo(int x, int y);
+    // A one-pixel line from the pen position to (x, y), both ends included.
+    void LineTo(int x, int y);
+    void DrawRect(XRect rc, XColor c);
+    void FillSolidRect(XRect rc, XColor c, int i3d);
+    void Fill3dRect(XRect rc, XColor c);
+    void DrawShadow(XRect rc, XColor c);
+    void DrawInRect(XRect rc, XColor clt, XColor crb);
+    void DrawFrame(XRect rc, XColor c, bool bOutShadow);
+    void DrawButton(XRect rc, XColor c, bool bPushed);
+    void FillGradRect(const XRect& rc, XColor top, XColor bottom);
+    void FillAquaRect(XRect rc, XColor c);
+    void DrawSpot(int x, int y, XColor c);
+    void DrawCheck(int x, int y);
+    void FillRegn(XRegn& regn, XColor c);
+    void DrawRegn(XRegn& regn, XColor c);
+    void DrawPic(XPic* pic, int x, int y);
+
+    // One line of text whose top is at y.
+    void DrawText(const char* text, int x, int y);
+    // (0, 0, advance width, baseline offset) of one line of text.
+    XRect DrawTextSize(const char* text);
+    // One line placed in rc by the justification, centred vertically.
+    void DrawText(const char* text, XRect* rc);
+    // Word-wrapped text in rc; the height used.
+    int DrawTextBox(const char* text, XRect rc);
+    // The height that DrawTextBox would use, without drawing.
+    int DrawTextSize(const char* text, XRect rc);
+
+  private:
+    int WrapText(const char* text, XRect box, bool bDraw);
+    // Fills a rectangle of fractional size, in draw-rectangle coordinates.
+    void FillArea(float x, float y, float cx, float cy, XColor c);
+
+    int m_level;
+    HDRAW m_hDraw;
+    HWINDOW m_hWindow;
+    XRect m_rcMax;
+    XRect m_rcDraw;
+    int m_xOffset;
+    int m_yOffset;
+    int m_xLast;
+    int m_yLast;
+    long m_kQevFont;
+    long m_currentFontSize;
+    XColor m_clrPen;
+    XColor m_clrText;
+    long m_kJustify;
+    bool m_bIgnoreClipping;
+    bool m_bLocalDrawHandle;
+    bool m_bSmooth;
+};

@@ -1,0 +1,12 @@
+#include "XPic.h"
+
+bool XPic::LoadPath(const char*)
+{
+    return Exist();
+}
+
+void XPic::GetPicSize(int* cx, int* cy) const
+{
+    *cx = m_cx;
+    *cy = m_cy;
+}

@@ -1,0 +1,223 @@
+#pragma once
+#include <cstdint>
+
+#include "XDrawLib.h"
+#include "XGuiTypes.h"
+#include "XNode.h"
+#include "XPos.h"
+#include "XRect.h"
+
+class XClass;
+class XControl;
+class StdMenu;
+class StdToolBar;
+
+// The state of a drag between controls of the program; one is in progress while label is set.
+struct t_drag
+{
+    int x;
+    int y;
+    XRect rc;    // the frame that moves with the mouse, window coordinates
+    char* label; // owned copy
+    intptr_t wParam;
+    intptr_t lParam;
+    XControl* source;
+    XControl* target;
+    XRect rcMem; // where the frame was last shown
+    bool bShown;
+};
+
+// A top-level window: its native window, a chain of controls drawn with its drawing library,
+// and the translation of the platform's events into the handlers below.
+class XWindow : public XNode
+{
+  public:
+    // Attribute bits.
+    enum
+    {
+        kCentred = 1, // centred on the parent window, or on the screen
+        kPlain = 2,   // no title bar or frame widgets
+        kUtility = 4, // a utility (floating) window
+        kResizable = 8,
+        kMetal = 16, // a Mac OS X appearance; no effect elsewhere
+        kCloseBox = 32
+    };
+    // The toolkit's own posted redraw: this number, wParam 'draw', lParam the control.
+    enum
+    {
+        kMsgRedraw = 4095
+    };
+
+    XWindow(long xLeft, long yTop, long attrib);
+    virtual ~XWindow();
+    XWindow(const XWindow&) = delete;
+    XWindow& operator=(const XWindow&) = delete;
+
+    // Platform file drag-and-drop: kDragAction 0 enter, 1 inside, 2 leave; whether a control
+    // accepts the drag. Drop hands the drop to that control. Platforms that take no file drops
+    // never call them.
+    virtual bool Drag(int x, int y, int kDragAction);
+    virtual void Drop(HDROP hDrop, int x, int y);
+    // The native window exists: build the controls here.
+    virtual void OnCreate();
+    virtual void OnShow();
+    virtual void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+    virtual void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+    // A key that no control took.
+    virtual bool OnKeyDown(long key, long modKeys);
+    // A press that no control took; true asks for the following moves and the release.
+    virtual bool OnMouseDown(long x, long y, long button, long keys);
+    virtual void OnMouseMove(long x, long y, long keys);
+    virtual void OnMouseUp(long x, long y, long button);
+    virtual void OnControlMouseDown(long command);
+    virtual void OnControlMouseUp(long command);
+    virtual void OnClose();
+
+    void SetTitle(const char* text);
+    const char* GetTitle() const { return m_title; }
+    void SetSize(long cx, long cy);
+    void SetPosition(long xLeft, long yTop);
+    void GetPosition(long& xLeft, long& yTop);
+    // A negative value stands for 100 (minimum) or 8000 (maximum).
+    void SetMinSize(int cx, int cy);
+    void SetMaxSize(int cx, int cy);
+    bool SetIcon(int icon);
+    // Records the saved position that Create applies and Close updates.
+    void AutoPosition(XPos* xpos);
+    void SaveWindowPosition();
+
+    // (0, 0, m_cx - 1, m_cy - 1).
+    XRect GetWindowRect() const;
+    // The content bounds on the screen, right and bottom inclusive.
+    XRect GetScreenRect();
+    long GetAttrib() const { return m_attrib; }
+
+    HWINDOW GetHandle() const { return m_hWindow; }
+    HWINDOW GetParentHandle() const { return m_hParent; }
+    XWindow* GetParentWindow() const { return GetWindowFromHandle(m_hParent); }
+    // The window of a native window, or null.
+    static XWindow* GetWindowFromHandle(HWINDOW hWindow);
+
+    bool Create();
+    // Creates the native window on first use, shows it with the keyboard focus, draws it and
+    // calls OnShow.
+    void Show();
+    // Shows the window over hParent and runs the events until Close; Close's value.
+    bool ShowModal(HWINDOW hParent);
+    void Hide();
+    void Close(bool bReturn);
+    void Select() {}
+    bool IsModal() const { return m_bModal; }
+
+    void AddControl(XControl* pControl);
+    XControl* GetFirstControl() const { return m_pChild; }
+    XClass* NewClass(const char* name);
+    XClass* GetClass(const char* name);
+    // Applies the application's class of that name, then the window's.
+    void InitControl(XControl* pControl, const char* name);
+    void SetFocus(XControl* pControl);
+    void SetOver(XControl* pControl) { m_pControlOver = pControl; }
+    void SetDefault(XControl* pControl) { m_pControlDefault = pControl; }
+    void SetCancel(XControl* pControl) { m_pControlCancel = pControl; }
+    XControl* GetFocus() const { return m_pControlFocus; }
+    XControl* GetMouseControl() const { return m_pControlMouse; }
+    XControl* GetOverControl() const { return m_pControlOver; }
+    // A control that is being destroyed: the window stops pointing at it.
+    void ForgetControl(XControl* pControl);
+
+    // Draws the control with its children now.
+    void Redraw(XControl* pControl);
+    // Has the platform repaint the whole window.
+    void Redraw();
+    // Draws the whole window; hDraw null draws into the window's own image.
+    void Draw(HDRAW hDraw);
+    void Synchronize();
+    // Follows a change of the content bounds: moves the controls by the size difference.
+    void ResizeControls();
+
+    void GroupShow(long groupId);
+    void GroupHide(long groupId);
+    void GroupEnable(long groupId);
+    void GroupDisable(long groupId);
+
+    // A control's command, handed to OnCommand.
+    void ControlCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+    // An application command ('quit' ends the program).
+    void Command(intptr_t wParam, intptr_t lParam);
+
+    // Input entry points, in window content coordinates.
+    bool MouseDown(long x, long y, long button, long keys);
+    void MouseMove(long x, long y, long keys);
+    void MouseUp(long x, long y, long button);
+    void KeyDown(long key, long modKeys);
+
+    // Opens a web address in the user's browser.
+    void OpenUrl(const char* url);
+    // 0 arrow, 1 busy, 2 text, 3 cross, 4 plus; other values change nothing.
+    void SetCursor(long kCursor);
+    // Asks the platform for file drops; nothing where it offers none.
+    void EnableDropFile();
+    XDrawLib* GetDrawLib() { return &m_drawlib; }
+    long ToolBarSize() const { return m_yOffsetToolbar; }
+    // Platform menu bar, toolbar and window menu: null, null and nothing where the platform
+    // offers none.
+    StdMenu* CreateMenuBar();
+    StdToolBar* CreateToolBar(int cx, int cy);
+    void AddMacMenuItem(const char* label, unsigned long dwCmd, bool bSeparator);
+
+    // A drag between controls of this window: started by a control, moved and dropped by the
+    // mouse handling.
+    void XDragStart(XControl* pControl, int x, int y, XRect rc, const char* label, intptr_t wParam,
+                    intptr_t lParam);
+    void XDrag(int x, int y);
+    void XDrop(int x, int y);
+    bool IsDragging() const { return m_drag.label != nullptr; }
+
+  private:
+    friend class XWindowNative;
+
+    // The reaction to a delivered window message: the toolkit's redraw or OnMessage.
+    void HandleMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+    bool HoldsControl(const XControl* pControl) const;
+    void EndDrag();
+
+    // Platform halves.
+    void NativeTitle();
+    void NativeSize();
+    void NativeMove();
+    void NativeSizeLimits();
+    void DestroyNative();
+    // Shows the drag frame at m_drag.rc (bShow) or removes it.
+    void NativeDragFrame(bool bShow);
+
+    XClass* m_pFirstClass;
+    XControl* m_pChild;
+    XDrawLib m_drawlib;
+    bool m_bModalReturn;
+    HWINDOW m_hWindow;
+    HWINDOW m_hParent;
+    XPos* m_xpos;
+    long m_cx;
+    long m_cy;
+    long m_xLeft;
+    long m_yTop;
+    int m_yOffsetToolbar;
+    int m_idx;
+    int m_idy;
+    long m_attrib;
+    XControl* m_pControlDefault;
+    XControl* m_pControlCancel;
+    XControl* m_pControlMouse;
+    XControl* m_pControlOver;
+    XControl* m_pControlFocus;
+    XControl* m_pControlDrag;
+    int m_minCx;
+    int m_minCy;
+    int m_maxCx;
+    int m_maxCy;
+    char m_title[64];
+    bool m_bModal;
+    bool m_bReturn;
+    bool m_bWindowWantMouse;
+    t_drag m_drag;
+};

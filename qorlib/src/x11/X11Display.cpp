@@ -1,0 +1,222 @@
+#include "X11Display.h"
+
+#include <X11/cursorfont.h>
+#include <cairo-xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+#include "XWindowNative.h"
+
+namespace
+{
+// Requests that fail (a focus given to a window that a window manager has not mapped yet, a
+// window that went away meanwhile) must not end the program, as Xlib's default handler does.
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+} // namespace
+
+X11Display& X11Display::Get()
+{
+    static X11Display* s_pDisplay = new X11Display;
+    return *s_pDisplay;
+}
+
+X11Display::X11Display()
+    : m_pDisplay(nullptr), m_screen(0), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr)
+{
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_pDisplay = XOpenDisplay(nullptr);
+    if (!m_pDisplay)
+        return;
+    XSetErrorHandler(IgnoreXError);
+    m_screen = DefaultScreen(m_pDisplay);
+    m_atomProtocols = XInternAtom(m_pDisplay, "WM_PROTOCOLS", False);
+    m_atomDeleteWindow = XInternAtom(m_pDisplay, "WM_DELETE_WINDOW", False);
+    m_atomNetWmName = XInternAtom(m_pDisplay, "_NET_WM_NAME", False);
+    m_atomUtf8String = XInternAtom(m_pDisplay, "UTF8_STRING", False);
+    m_atomWindowType = XInternAtom(m_pDisplay, "_NET_WM_WINDOW_TYPE", False);
+    m_atomTypeNormal = XInternAtom(m_pDisplay, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    m_atomTypeUtility = XInternAtom(m_pDisplay, "_NET_WM_WINDOW_TYPE_UTILITY", False);
+    m_atomMotifHints = XInternAtom(m_pDisplay, "_MOTIF_WM_HINTS", False);
+    m_atomState = XInternAtom(m_pDisplay, "_NET_WM_STATE", False);
+    m_atomStateModal = XInternAtom(m_pDisplay, "_NET_WM_STATE_MODAL", False);
+}
+
+// ---- native windows
+
+void X11Display::Register(HWINDOW hWindow, XWindow* pWindow, int cx, int cy)
+{
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    cairo_t* cr = cairo_create(pImage);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_t* pScreen =
+        cairo_xlib_surface_create(m_pDisplay, hWindow, DefaultVisual(m_pDisplay, m_screen), cx, cy);
+    m_windows[hWindow] = NativeWindow{pWindow, pImage, pScreen};
+}
+
+void X11Display::Unregister(HWINDOW hWindow)
+{
+    auto it = m_windows.find(hWindow);
+    if (it != m_windows.end())
+    {
+        cairo_surface_destroy(it->second.pScreen);
+        cairo_surface_destroy(it->second.pImage);
+        m_windows.erase(it);
+    }
+    std::lock_guard<std::mutex> lock(m_lock);
+    for (auto msg = m_queue.begin(); msg != m_queue.end();)
+        msg = msg->hWindow == hWindow ? m_queue.erase(msg) : msg + 1;
+}
+
+XWindow* X11Display::Find(HWINDOW hWindow) const
+{
+    auto it = m_windows.find(hWindow);
+    return it != m_windows.end() ? it->second.pWindow : nullptr;
+}
+
+cairo_surface_t* X11Display::GetImage(HWINDOW hWindow) const
+{
+    auto it = m_windows.find(hWindow);
+    return it != m_windows.end() ? it->second.pImage : nullptr;
+}
+
+void X11Display::ResizeImage(HWINDOW hWindow, int cx, int cy)
+{
+    auto it = m_windows.find(hWindow);
+    if (it == m_windows.end() || cx < 1 || cy < 1)
+        return;
+    cairo_surface_t* pOld = it->second.pImage;
+    if (cairo_image_surface_get_width(pOld) == cx && cairo_image_surface_get_height(pOld) == cy)
+        return;
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    cairo_t* cr = cairo_create(pImage);
+    cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, pOld, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(pOld);
+    it->second.pImage = pImage;
+    cairo_xlib_surface_set_size(it->second.pScreen, cx, cy);
+}
+
+void X11Display::ShowImage(HWINDOW hWindow, const XRect& rc)
+{
+    auto it = m_windows.find(hWindow);
+    if (it == m_windows.end())
+        return;
+    cairo_surface_flush(it->second.pImage);
+    cairo_t* cr = cairo_create(it->second.pScreen);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, it->second.pImage, 0, 0);
+    cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(it->second.pScreen);
+    XFlush(m_pDisplay);
+}
+
+cairo_t* X11Display::CreateScreenContext(HWINDOW hWindow)
+{
+    auto it = m_windows.find(hWindow);
+    return it != m_windows.end() ? cairo_create(it->second.pScreen) : nullptr;
+}
+
+Cursor X11Display::GetCursor(long kCursor)
+{
+    static const unsigned int shapes[5] = {XC_left_ptr, XC_watch, XC_xterm, XC_crosshair, XC_plus};
+    if (!m_pDisplay || kCursor < 0 || kCursor > 4)
+        return None;
+    if (!m_cursor[kCursor])
+        m_cursor[kCursor] = XCreateFontCursor(m_pDisplay, shapes[kCursor]);
+    return m_cursor[kCursor];
+}
+
+// ---- messages
+
+void X11Display::Post(HWINDOW hWindow, unsigned long msg, intptr_t wParam, intptr_t lParam)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_queue.push_back(Message{hWindow, msg, wParam, lParam});
+    }
+    uint64_t one = 1;
+    while (write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR)
+        ;
+}
+
+size_t X11Display::QueuedMessages()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_queue.size();
+}
+
+// ---- event loop
+
+bool X11Display::DispatchOne()
+{
+    if (m_pDisplay && XPending(m_pDisplay))
+    {
+        XEvent ev;
+        XNextEvent(m_pDisplay, &ev);
+        XWindowNative::Dispatch(ev);
+        return true;
+    }
+    Message msg;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_queue.empty())
+            return false;
+        msg = m_queue.front();
+        m_queue.pop_front();
+    }
+    // A message for a window that no longer exists is dropped here.
+    if (XWindow* pWindow = Find(msg.hWindow))
+        XWindowNative::Deliver(pWindow, msg.msg, msg.wParam, msg.lParam);
+    return true;
+}
+
+void X11Display::Wait()
+{
+    // Events that Xlib already read into its queue would not wake the poll.
+    if (m_pDisplay && XPending(m_pDisplay))
+        return;
+    struct pollfd fds[2] = {{m_wakeFd, POLLIN, 0},
+                            {m_pDisplay ? ConnectionNumber(m_pDisplay) : -1, POLLIN, 0}};
+    while (poll(fds, m_pDisplay ? 2 : 1, -1) < 0 && errno == EINTR)
+        ;
+    if (fds[0].revents & POLLIN)
+    {
+        uint64_t count;
+        while (read(m_wakeFd, &count, sizeof count) < 0 && errno == EINTR)
+            ;
+    }
+}
+
+void X11Display::RunUntil(const std::function<bool()>& done)
+{
+    while (!done())
+        if (!DispatchOne())
+            Wait();
+}
+
+void X11Display::DispatchPending()
+{
+    bool bAny = true;
+    while (bAny)
+    {
+        if (m_pDisplay)
+            XSync(m_pDisplay, False);
+        bAny = false;
+        while (DispatchOne())
+            bAny = true;
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include "XlibColorSafe.h"
+#include <cairo.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include "XGuiTypes.h"
+#include "XRect.h"
+
+class XWindow;
+
+// The process's connection to the X server, shared by every window: the atoms the toolkit
+// uses, the native windows with their off-screen images, the queue of posted window messages
+// and the event loop that serves both. Created on first use and never destroyed, so that a
+// thread still posting at exit never meets a destroyed queue. Everything but Post runs on the
+// thread that runs the event loop.
+class X11Display
+{
+  public:
+    static X11Display& Get();
+
+    // Null when no X server could be reached.
+    Display* GetDisplay() const { return m_pDisplay; }
+    int GetScreen() const { return m_screen; }
+
+    Atom m_atomProtocols;
+    Atom m_atomDeleteWindow;
+    Atom m_atomNetWmName;
+    Atom m_atomUtf8String;
+    Atom m_atomWindowType;
+    Atom m_atomTypeNormal;
+    Atom m_atomTypeUtility;
+    Atom m_atomMotifHints;
+    Atom m_atomState;
+    Atom m_atomStateModal;
+
+    // Native windows and their images.
+    void Register(HWINDOW hWindow, XWindow* pWindow, int cx, int cy);
+    // Forgets the window, releases its images and drops the messages still queued for it.
+    void Unregister(HWINDOW hWindow);
+    XWindow* Find(HWINDOW hWindow) const;
+    // The window's off-screen image, which every drawing pass paints; null for an unknown window.
+    cairo_surface_t* GetImage(HWINDOW hWindow) const;
+    // Gives the image a new size, keeping what fits of its content.
+    void ResizeImage(HWINDOW hWindow, int cx, int cy);
+    // Copies rc (window coordinates) of the image to the screen.
+    void ShowImage(HWINDOW hWindow, const XRect& rc);
+    // A Cairo context that paints straight on the window's screen pixels (drag frame); the
+    // caller destroys it.
+    cairo_t* CreateScreenContext(HWINDOW hWindow);
+
+    // Queues a window message and wakes the loop; any thread.
+    void Post(HWINDOW hWindow, unsigned long msg, intptr_t wParam, intptr_t lParam);
+    // Number of messages waiting (tests).
+    size_t QueuedMessages();
+
+    // Dispatches events and messages until done() is true, waiting when there are none.
+    void RunUntil(const std::function<bool()>& done);
+    // Dispatches everything that is waiting, including the events that the server owes for
+    // the requests made so far, without blocking.
+    void DispatchPending();
+
+    // The window of the innermost modal loop: input for other windows is dropped meanwhile.
+    XWindow* GetModalWindow() const { return m_pModal; }
+    void SetModalWindow(XWindow* pWindow) { m_pModal = pWindow; }
+
+    // The X cursor of a toolkit cursor kind (0 to 4).
+    Cursor GetCursor(long kCursor);
+
+  private:
+    struct Message
+    {
+        HWINDOW hWindow;
+        unsigned long msg;
+        intptr_t wParam;
+        intptr_t lParam;
+    };
+    struct NativeWindow
+    {
+        XWindow* pWindow;
+        cairo_surface_t* pImage;
+        cairo_surface_t* pScreen;
+    };
+
+    X11Display();
+    // One X event or one message; false when none was waiting.
+    bool DispatchOne();
+    void Wait();
+
+    Display* m_pDisplay;
+    int m_screen;
+    int m_wakeFd;
+    std::mutex m_lock;
+    std::deque<Message> m_queue;
+    std::map<HWINDOW, NativeWindow> m_windows;
+    Cursor m_cursor[5];
+    XWindow* m_pModal;
+};

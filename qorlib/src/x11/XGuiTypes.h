@@ -1,0 +1,12 @@
+#pragma once
+
+// The platform types that the toolkit's classes hold. Each platform folder has its own version.
+
+// A native window: the X window id.
+typedef unsigned long HWINDOW;
+// A drawing context: a Cairo context.
+typedef struct _cairo* HDRAW;
+// A picture: a Cairo image surface.
+typedef struct _cairo_surface* HPIC;
+// A reference to a platform drop; nothing on X, where file drops are not taken.
+typedef void* HDROP;

@@ -1,0 +1,158 @@
+#include "XWindowNative.h"
+
+#include <X11/keysym.h>
+
+#include "X11Display.h"
+#include "XFourCC.h"
+#include "XWindow.h"
+
+void XWindowNative::Deliver(XWindow* pWindow, unsigned long msg, intptr_t wParam, intptr_t lParam)
+{
+    pWindow->HandleMessage(msg, wParam, lParam);
+}
+
+long XWindowNative::Modifiers(unsigned int state)
+{
+    return (state & ShiftMask ? 1 : 0) | (state & ControlMask ? 2 : 0);
+}
+
+long XWindowNative::TranslateKey(const XKeyEvent& ev)
+{
+    // Control keeps the key's own character: control+V arrives as 'v' with modifier 2.
+    XKeyEvent key = ev;
+    key.state &= ~ControlMask;
+    char text[8];
+    KeySym sym = NoSymbol;
+    int n = XLookupString(&key, text, sizeof text, &sym, nullptr);
+    switch (sym)
+    {
+    case XK_Return:
+    case XK_KP_Enter:
+        return XFourCC("kEnt");
+    case XK_Escape:
+        return XFourCC("kEsc");
+    case XK_Tab:
+    case XK_KP_Tab:
+    case XK_ISO_Left_Tab:
+        return XFourCC("kTab");
+    case XK_BackSpace:
+        return XFourCC("kBck");
+    case XK_Delete:
+    case XK_KP_Delete:
+        return XFourCC("kDel");
+    case XK_Up:
+    case XK_KP_Up:
+        return XFourCC("kArU");
+    case XK_Down:
+    case XK_KP_Down:
+        return XFourCC("kArD");
+    case XK_Left:
+    case XK_KP_Left:
+        return XFourCC("kArL");
+    case XK_Right:
+    case XK_KP_Right:
+        return XFourCC("kArR");
+    default:
+        break;
+    }
+    // Latin-1 key symbols are their characters; Unicode ones carry the code point.
+    if (sym >= 0x20 && sym <= 0xff)
+        return (long)sym;
+    if ((sym & 0xff000000) == 0x01000000)
+        return (long)(sym & 0x00ffffff);
+    if (n == 1)
+        return (unsigned char)text[0];
+    return 0;
+}
+
+void XWindowNative::TakeFocus(XWindow* pWindow)
+{
+    Display* dpy = X11Display::Get().GetDisplay();
+    if (!dpy || !pWindow->m_hWindow)
+        return;
+    XWindowAttributes wa;
+    if (XGetWindowAttributes(dpy, pWindow->m_hWindow, &wa) && wa.map_state == IsViewable)
+        XSetInputFocus(dpy, pWindow->m_hWindow, RevertToParent, CurrentTime);
+}
+
+void XWindowNative::Configure(XWindow* pWindow)
+{
+    X11Display& x = X11Display::Get();
+    pWindow->ResizeControls();
+    cairo_surface_t* pImage = x.GetImage(pWindow->m_hWindow);
+    if (!pImage)
+        return;
+    if (cairo_image_surface_get_width(pImage) != pWindow->m_cx ||
+        cairo_image_surface_get_height(pImage) != pWindow->m_cy)
+    {
+        x.ResizeImage(pWindow->m_hWindow, (int)pWindow->m_cx, (int)pWindow->m_cy);
+        pWindow->Draw(nullptr);
+    }
+}
+
+void XWindowNative::Dispatch(XEvent& ev)
+{
+    X11Display& x = X11Display::Get();
+    XWindow* pWindow = x.Find(ev.xany.window);
+    if (!pWindow)
+        return;
+    // While a modal loop runs, the other windows take no input.
+    XWindow* pModal = x.GetModalWindow();
+    bool bInput = !pModal || pModal == pWindow;
+
+    switch (ev.type)
+    {
+    case Expose:
+        if (ev.xexpose.count == 0)
+            pWindow->Draw(nullptr);
+        break;
+    case MapNotify:
+        TakeFocus(pWindow);
+        break;
+    case ConfigureNotify:
+        Configure(pWindow);
+        break;
+    case ClientMessage:
+        if (bInput && ev.xclient.message_type == x.m_atomProtocols &&
+            (Atom)ev.xclient.data.l[0] == x.m_atomDeleteWindow &&
+            (pWindow->m_attrib & XWindow::kCloseBox))
+        {
+            HWINDOW hWindow = pWindow->m_hWindow;
+            pWindow->Close(true);
+            // OnClose may have ended the program or destroyed the window object.
+            if (x.Find(hWindow) == pWindow)
+                pWindow->DestroyNative();
+        }
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+    {
+        // Primary, secondary (right) and third (middle); the wheel is not taken.
+        static const long buttons[] = {0, 1, 3, 2};
+        if (!bInput || ev.xbutton.button < Button1 || ev.xbutton.button > Button3)
+            break;
+        long button = buttons[ev.xbutton.button];
+        if (ev.type == ButtonPress)
+            pWindow->MouseDown(ev.xbutton.x, ev.xbutton.y, button, Modifiers(ev.xbutton.state));
+        else
+            pWindow->MouseUp(ev.xbutton.x, ev.xbutton.y, button);
+        break;
+    }
+    case MotionNotify:
+        if (bInput)
+            pWindow->MouseMove(ev.xmotion.x, ev.xmotion.y, Modifiers(ev.xmotion.state));
+        break;
+    case LeaveNotify:
+        // Leaving the window ends the hover of the control under the mouse.
+        if (bInput && ev.xcrossing.mode == NotifyNormal)
+            pWindow->MouseMove(ev.xcrossing.x, ev.xcrossing.y, Modifiers(ev.xcrossing.state));
+        break;
+    case KeyPress:
+        if (bInput)
+            if (long key = TranslateKey(ev.xkey))
+                pWindow->KeyDown(key, Modifiers(ev.xkey.state));
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include "XlibColorSafe.h"
+
+#include <cstdint>
+
+class XWindow;
+
+// Turns the X events of the toolkit's windows into the window's handlers, and delivers the
+// posted window messages that the event loop takes from its queue.
+class XWindowNative
+{
+  public:
+    static void Dispatch(XEvent& ev);
+    static void Deliver(XWindow* pWindow, unsigned long msg, intptr_t wParam, intptr_t lParam);
+    // The key code of a key press ('kEnt', ... or the character); 0 for keys that give none.
+    static long TranslateKey(const XKeyEvent& ev);
+    // Gives the window the keyboard focus when it can take it (mapped and viewable).
+    static void TakeFocus(XWindow* pWindow);
+
+  private:
+    static long Modifiers(unsigned int state);
+    static void Configure(XWindow* pWindow);
+};

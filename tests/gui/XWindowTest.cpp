@@ -1,0 +1,721 @@
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "GuiTest.h"
+#include "XFourCC.h"
+#include "XPos.h"
+
+using namespace guitest;
+
+namespace
+{
+std::string K(const char (&code)[5])
+{
+    return std::to_string(XFourCC(code));
+}
+
+// A window that runs a hook when it is shown, to feed input to its own modal loop.
+class HookWindow : public TestWindow
+{
+  public:
+    using TestWindow::TestWindow;
+    void OnShow() override
+    {
+        TestWindow::OnShow();
+        if (onShow)
+            onShow();
+    }
+    void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam) override
+    {
+        TestWindow::OnMessage(dwId, wParam, lParam);
+        if (onMessage)
+            onMessage();
+    }
+    std::function<void()> onShow;
+    std::function<void()> onMessage;
+};
+
+bool Has(const Log& log, const std::string& entry)
+{
+    for (const std::string& e : log)
+        if (e == entry)
+            return true;
+    return false;
+}
+
+std::vector<long> LongProperty(XWindow* pWindow, Atom property)
+{
+    Display* dpy = X11Display::Get().GetDisplay();
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(dpy, pWindow->GetHandle(), property, 0, 16, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data)
+    {
+        for (unsigned long i = 0; i < count; i++)
+            values.push_back(((long*)data)[i]);
+        XFree(data);
+    }
+    return values;
+}
+
+Window Focus()
+{
+    Window focus;
+    int revert;
+    XGetInputFocus(X11Display::Get().GetDisplay(), &focus, &revert);
+    return focus;
+}
+} // namespace
+
+// ---- creation
+
+TEST(XWindowCreate, CentredFixedWindowWithCloseBox)
+{
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
+    TestWindow window(225, 545, 300);
+    window.SetTitle("Tessary RMX Installer");
+    window.Show();
+    Pump();
+    ASSERT_NE(window.GetHandle(), 0u);
+    EXPECT_EQ(XWindow::GetWindowFromHandle(window.GetHandle()), &window);
+    EXPECT_EQ(Join(window.log), "create | show");
+
+    XRect rc = window.GetScreenRect();
+    int screenCx = DisplayWidth(dpy, x.GetScreen()), screenCy = DisplayHeight(dpy, x.GetScreen());
+    EXPECT_EQ(rc.Width(), 545);
+    EXPECT_EQ(rc.Height(), 300);
+    EXPECT_EQ(rc.left, (screenCx - 545) / 2);
+    EXPECT_EQ(rc.top, (screenCy - 300) / 2);
+    EXPECT_EQ(window.GetWindowRect(), XRect(0, 0, 544, 299));
+
+    Atom* protocols = nullptr;
+    int count = 0;
+    ASSERT_TRUE(XGetWMProtocols(dpy, window.GetHandle(), &protocols, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(protocols[0], x.m_atomDeleteWindow);
+    XFree(protocols);
+
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, window.GetHandle(), &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 545);
+    EXPECT_EQ(hints.max_width, 545);
+    EXPECT_EQ(hints.min_height, 300);
+    EXPECT_EQ(hints.max_height, 300);
+    EXPECT_EQ(LongProperty(&window, x.m_atomWindowType),
+              std::vector<long>{(long)x.m_atomTypeNormal});
+    std::vector<long> motif = LongProperty(&window, x.m_atomMotifHints);
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[2], 1); // decorated
+
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(dpy, window.GetHandle(), &name));
+    EXPECT_STREQ(name, "Tessary RMX Installer");
+    XFree(name);
+
+    // A shown window takes the keyboard focus, with or without a window manager.
+    EXPECT_EQ(Focus(), window.GetHandle());
+}
+
+TEST(XWindowCreate, PlainUtilityWindowCentredOnItsParent)
+{
+    X11Display& x = X11Display::Get();
+    TestWindow parent(0, 400, 300);
+    parent.SetPosition(100, 50);
+    parent.Show();
+    Pump();
+    ASSERT_EQ(parent.GetScreenRect(), XRect(100, 50, 499, 349));
+
+    HookWindow box(1 | 2 | 4 | 8, 200, 100);
+    box.SetMinSize(-1, 50);
+    box.SetMaxSize(300, -1);
+    XRect rcBox;
+    std::vector<long> type, motif;
+    Window transientFor = 0;
+    box.onShow = [&]
+    {
+        rcBox = box.GetScreenRect();
+        type = LongProperty(&box, x.m_atomWindowType);
+        motif = LongProperty(&box, x.m_atomMotifHints);
+        XGetTransientForHint(x.GetDisplay(), box.GetHandle(), &transientFor);
+        SendKey(&box, XK_Escape);
+    };
+    EXPECT_FALSE(box.ShowModal(parent.GetHandle()));
+    EXPECT_EQ(rcBox, XRect(200, 150, 399, 249));
+    EXPECT_EQ(type, std::vector<long>{(long)x.m_atomTypeUtility});
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[2], 0); // no decorations
+    EXPECT_EQ(transientFor, parent.GetHandle());
+
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(x.GetDisplay(), box.GetHandle(), &hints, &supplied));
+    EXPECT_EQ(hints.min_width, 100);
+    EXPECT_EQ(hints.min_height, 50);
+    EXPECT_EQ(hints.max_width, 300);
+    EXPECT_EQ(hints.max_height, 8000);
+    // The focus goes back to the parent when the box closes.
+    Pump();
+    EXPECT_EQ(Focus(), parent.GetHandle());
+}
+
+TEST(XWindowCreate, SavedPosition)
+{
+    XPos pos = {};
+    {
+        TestWindow window(0, 120, 80);
+        window.SetPosition(30, 40);
+        window.AutoPosition(&pos);
+        window.Show();
+        Pump();
+        window.Close(true);
+    }
+    EXPECT_EQ(pos.left, 30);
+    EXPECT_EQ(pos.top, 40);
+    EXPECT_EQ(pos.right, 150);
+    EXPECT_EQ(pos.bottom, 120);
+    EXPECT_EQ(pos.status, 0);
+
+    XPos saved = {300, 200, 500, 260, 0};
+    TestWindow fixed(0, 120, 80);
+    fixed.AutoPosition(&saved);
+    fixed.Show();
+    Pump();
+    EXPECT_EQ(fixed.GetScreenRect(), XRect(300, 200, 419, 279)); // a fixed window keeps its size
+    XPos resizable = {300, 200, 500, 260, 0};
+    TestWindow sized(8, 120, 80);
+    sized.AutoPosition(&resizable);
+    sized.Show();
+    Pump();
+    EXPECT_EQ(sized.GetScreenRect(), XRect(300, 200, 499, 259));
+}
+
+TEST(XWindowCreate, ImageReachesTheScreen)
+{
+    TestWindow window(0, 100, 50);
+    TestControl* c = new TestControl(&window, XRect(0, 0, 0, 0), "c", nullptr);
+    c->SetBackColor(XColor(10, 120, 230, 255));
+    window.Show();
+    Pump();
+    EXPECT_EQ(Str(Pixel(&window, 50, 25)), Str(XColor(10, 120, 230, 255)));
+    EXPECT_EQ(Str(ScreenPixel(&window, 50, 25)), Str(XColor(10, 120, 230, 255)));
+    EXPECT_EQ(Str(ScreenPixel(&window, 99, 49)), Str(XColor(10, 120, 230, 255)));
+}
+
+TEST(XWindowCreate, ResizedWindowMovesItsControls)
+{
+    TestWindow window(8, 200, 100);
+    TestControl* pStays = new TestControl(&window, XRect(10, 10, 20, 20), "s", nullptr);
+    TestControl* pFollows = new TestControl(&window, XRect(-30, -30, -10, -10), "f", nullptr);
+    pFollows->AttachTo(0, 0, 1, 1);
+    pFollows->SetBackColor(XColor(200, 0, 0, 255));
+    window.Show();
+    Pump();
+    XResizeWindow(X11Display::Get().GetDisplay(), window.GetHandle(), 260, 130);
+    Pump();
+    EXPECT_EQ(window.GetWindowRect(), XRect(0, 0, 259, 129));
+    EXPECT_EQ(pStays->GetWindowRect(), XRect(10, 10, 20, 20));
+    EXPECT_EQ(pFollows->GetWindowRect(), XRect(229, 99, 249, 119));
+    EXPECT_EQ(Str(Pixel(&window, 249, 119)), Str(XColor(200, 0, 0, 255)));
+
+    window.SetSize(300, 150);
+    Pump();
+    EXPECT_EQ(window.GetScreenRect().Width(), 300);
+    EXPECT_EQ(window.GetScreenRect().Height(), 150);
+}
+
+// ---- messages
+
+TEST(XWindowMessages, PostedInOnShowArrivesAfterShow)
+{
+    TestWindow window;
+    TestControl* c = new TestControl(&window, XRect(0, 0, 10, 10), "c", nullptr);
+    window.bPostOnShow = true;
+    window.Show();
+    EXPECT_EQ(Join(window.log), "create | show");
+    EXPECT_EQ(c->draws, 1); // drawn before the message comes
+    Pump();
+    EXPECT_EQ(Join(window.log), "create | show | message 5 0 0");
+}
+
+TEST(XWindowMessages, DrawRedrawsOnlyItsControl)
+{
+    TestWindow window;
+    TestControl* a = new TestControl(&window, XRect(0, 0, 10, 10), "a", nullptr);
+    TestControl* b = new TestControl(&window, XRect(20, 0, 30, 10), "b", nullptr);
+    TestControl* a1 = new TestControl(a, XRect(0, 0, 5, 5), "a1", nullptr);
+    window.Show();
+    Pump();
+    int drawsA = a->draws, drawsA1 = a1->draws, drawsB = b->draws;
+    size_t logSize = window.log.size();
+    XMessenger::PostWindowMsg(window.GetHandle(), XWindow::kMsgRedraw, XFourCC("draw"),
+                              (intptr_t)a);
+    Pump();
+    EXPECT_EQ(a->draws, drawsA + 1);
+    EXPECT_EQ(a1->draws, drawsA1 + 1); // with its children
+    EXPECT_EQ(b->draws, drawsB);
+    EXPECT_EQ(window.log.size(), logSize); // not a message for OnMessage
+
+    // Another window's control, a hidden control and a destroyed one are not drawn.
+    TestWindow other;
+    TestControl* foreign = new TestControl(&other, XRect(0, 0, 10, 10), "x", nullptr);
+    b->Hide();
+    XMessenger::PostWindowMsg(window.GetHandle(), XWindow::kMsgRedraw, XFourCC("draw"),
+                              (intptr_t)foreign);
+    XMessenger::PostWindowMsg(window.GetHandle(), XWindow::kMsgRedraw, XFourCC("draw"),
+                              (intptr_t)b);
+    XMessenger::PostWindowMsg(window.GetHandle(), XWindow::kMsgRedraw, XFourCC("draw"),
+                              (intptr_t)a1);
+    a1->Detach();
+    delete a1;
+    Pump();
+    EXPECT_EQ(foreign->draws, 0);
+    EXPECT_EQ(b->draws, drawsB);
+    EXPECT_EQ(window.log.size(), logSize);
+
+    // 4095 with another wParam is an ordinary message.
+    XMessenger::PostWindowMsg(window.GetHandle(), XWindow::kMsgRedraw, 1, 2);
+    Pump();
+    EXPECT_EQ(window.log.back(), "message 4095 1 2");
+}
+
+TEST(XWindowMessages, DroppedForAWindowThatIsGone)
+{
+    X11Display& x = X11Display::Get();
+    HWINDOW hGone;
+    {
+        TestWindow window;
+        window.Show();
+        Pump();
+        hGone = window.GetHandle();
+        for (int i = 0; i < 3; i++)
+            XMessenger::PostWindowMsg(hGone, 7, i, 0);
+        EXPECT_EQ(x.QueuedMessages(), 3u);
+    }
+    EXPECT_EQ(x.QueuedMessages(), 0u);
+    XMessenger::PostWindowMsg(hGone, 7, 0, 0);
+    XMessenger::PostWindowMsg(0, 7, 0, 0);
+    EXPECT_EQ(x.QueuedMessages(), 1u);
+    Pump();
+    EXPECT_EQ(x.QueuedMessages(), 0u);
+    EXPECT_EQ(XWindow::GetWindowFromHandle(hGone), nullptr);
+
+    TestWindow window;
+    window.Show();
+    Pump();
+    XMessenger::SendWindowMsg(window.GetHandle(), 9, 1, 2);
+    EXPECT_EQ(window.log.back(), "message 9 1 2");
+}
+
+// ---- mouse
+
+namespace
+{
+class MouseTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        control = new TestControl(&window, XRect(10, 10, 59, 29), "c", &window.log, 3);
+        control->bCommandOnUp = true;
+        window.Show();
+        Pump();
+        window.log.clear();
+    }
+    TestWindow window{0, 200, 100};
+    TestControl* control = nullptr;
+};
+} // namespace
+
+TEST_F(MouseTest, PressDragOutAndInRelease)
+{
+    SendButton(&window, true, 20, 15, Button1);
+    SendMotion(&window, 100, 80, Button1Mask);
+    SendMotion(&window, 30, 20, Button1Mask);
+    SendButton(&window, false, 30, 20, Button1);
+    Pump();
+    // The control takes the press before the window hears of it; the window hears of the
+    // release before the control.
+    EXPECT_EQ(Join(window.log),
+              "c down 10,5 1 0 | control down 3 | c move 90,70 | c move 20,10 | control up 3 | "
+              "c up 20,10 1 | command 3 0 0");
+    EXPECT_EQ(window.GetFocus(), control);
+    EXPECT_EQ(window.GetMouseControl(), nullptr);
+}
+
+TEST_F(MouseTest, ButtonsAndModifiers)
+{
+    SendButton(&window, true, 11, 11, Button3, ShiftMask | ControlMask);
+    SendButton(&window, false, 11, 11, Button3);
+    SendButton(&window, true, 11, 11, Button2, ShiftMask);
+    SendButton(&window, false, 11, 11, Button2);
+    SendButton(&window, true, 11, 11, Button4);
+    Pump();
+    EXPECT_EQ(Join(window.log),
+              "c down 1,1 2 3 | control down 3 | control up 3 | c up 1,1 2 | command 3 0 0 | "
+              "c down 1,1 3 1 | control down 3 | control up 3 | c up 1,1 3 | command 3 0 0");
+}
+
+TEST_F(MouseTest, HoverEnterAndLeave)
+{
+    SendMotion(&window, 5, 5);
+    SendMotion(&window, 20, 20);
+    SendMotion(&window, 25, 20);
+    SendMotion(&window, 80, 20);
+    SendMotion(&window, 20, 20);
+    SendLeave(&window, -5, 20);
+    Pump();
+    EXPECT_EQ(Join(window.log), "c enter | c leave | c enter | c leave");
+    EXPECT_EQ(window.GetOverControl(), nullptr);
+}
+
+TEST_F(MouseTest, PressesThatNoControlTakes)
+{
+    TestControl* pContainer =
+        new TestControl(&window, XRect(100, 10, 190, 90), "p", &window.log, 5);
+    TestControl* pChild = new TestControl(pContainer, XRect(10, 10, 20, 20), "k", &window.log);
+    (void)pChild;
+    // A container outside its children, then the window's own handling with and without
+    // asking for the mouse.
+    SendButton(&window, true, 150, 80, Button1);
+    SendMotion(&window, 151, 80, Button1Mask);
+    SendButton(&window, false, 151, 80, Button1);
+    Pump();
+    window.bWantMouse = true;
+    SendButton(&window, true, 5, 50, Button1);
+    SendMotion(&window, 6, 50, Button1Mask);
+    SendButton(&window, false, 6, 50, Button1);
+    Pump();
+    EXPECT_EQ(Join(window.log),
+              "window down 150,80 1 0 | window down 5,50 1 0 | window move 6,50 | "
+              "window up 6,50 1");
+
+    // A control that answers false gets neither moves nor the release; a disabled one is
+    // not asked.
+    window.log.clear();
+    window.bWantMouse = false;
+    control->bTakePress = false;
+    SendButton(&window, true, 20, 20, Button1);
+    SendMotion(&window, 21, 20, Button1Mask);
+    SendButton(&window, false, 21, 20, Button1);
+    Pump();
+    control->bTakePress = true;
+    control->Disable();
+    SendButton(&window, true, 20, 20, Button1);
+    SendButton(&window, false, 20, 20, Button1);
+    Pump();
+    EXPECT_EQ(Join(window.log),
+              "c down 10,10 1 0 | window down 20,20 1 0 | c enter | window down 20,20 1 0");
+    EXPECT_FALSE(control->IsMouseDown());
+}
+
+TEST_F(MouseTest, ControlDestroyedWhileHoldingTheMouse)
+{
+    TestControl* pContainer = new TestControl(&window, XRect(100, 10, 190, 90), "p", &window.log);
+    TestControl* pChild = new TestControl(pContainer, XRect(0, 0, 0, 0), "k", &window.log);
+    SendButton(&window, true, 150, 50, Button1);
+    Pump();
+    ASSERT_EQ(window.GetMouseControl(), pChild);
+    pChild->Detach();
+    delete pChild;
+    EXPECT_EQ(window.GetMouseControl(), nullptr);
+    EXPECT_EQ(window.GetFocus(), nullptr);
+    SendMotion(&window, 151, 50, Button1Mask);
+    SendButton(&window, false, 151, 50, Button1);
+    Pump();
+    // With its only child gone the container is a leaf under the mouse.
+    EXPECT_EQ(Join(window.log), "k down 50,40 1 0 | p enter");
+}
+
+TEST_F(MouseTest, DragBetweenControls)
+{
+    TestControl* pTarget = new TestControl(&window, XRect(100, 10, 190, 90), "t", &window.log);
+    pTarget->bDropTarget = true;
+    pTarget->SetBackColor(XColor(0, 0, 100, 255));
+    window.Draw(nullptr);
+    window.XDragStart(control, 20, 15, XRect(10, 10, 69, 23), "loop.rx2", 77, 88);
+    EXPECT_TRUE(window.IsDragging());
+    SendMotion(&window, 120, 40);
+    Pump();
+    // The frame follows the mouse on the screen only: 80 % white over the image.
+    XColor shown = ScreenPixel(&window, 165, 36);
+    EXPECT_GT(shown.blue(), 200);
+    EXPECT_GT(shown.red(), 190);
+    EXPECT_EQ(Str(Pixel(&window, 165, 36)), Str(XColor(0, 0, 100, 255)));
+    SendMotion(&window, 5, 95); // over no target
+    SendMotion(&window, 130, 50);
+    SendButton(&window, false, 130, 50, Button1);
+    Pump();
+    EXPECT_FALSE(window.IsDragging());
+    EXPECT_EQ(Join(window.log), "t xdrag 20,30 | t xdrag 30,40 | t xdrop 30,40 77 88");
+    EXPECT_EQ(Str(ScreenPixel(&window, 165, 36)), Str(XColor(0, 0, 100, 255)));
+    EXPECT_EQ(Str(ScreenPixel(&window, 125, 50)), Str(XColor(0, 0, 100, 255)));
+
+    // Dropped over no target: nobody gets it.
+    window.log.clear();
+    window.XDragStart(control, 20, 15, XRect(10, 10, 69, 23), nullptr, 1, 2);
+    window.XDrag(5, 95);
+    window.XDrop(5, 95);
+    EXPECT_EQ(Join(window.log), "");
+}
+
+TEST_F(MouseTest, FileDropRouting)
+{
+    // X takes no file drops; the routing of the platform's calls still works.
+    control->bDropTarget = true;
+    EXPECT_FALSE(window.Drag(100, 50, 0));
+    window.Drop(nullptr, 100, 50);
+    EXPECT_EQ(Join(window.log), "");
+}
+
+// ---- keys
+
+TEST(XWindowKeys, Translation)
+{
+    TestWindow window;
+    window.Show();
+    Pump();
+    window.log.clear();
+    struct Case
+    {
+        unsigned long keysym;
+        unsigned int state;
+        std::string expected;
+    } cases[] = {
+        {XK_Return, 0, "key " + K("kEnt") + " 0"},
+        {XK_KP_Enter, 0, "key " + K("kEnt") + " 0"},
+        {XK_Escape, 0, "key " + K("kEsc") + " 0"},
+        {XK_Tab, 0, "key " + K("kTab") + " 0"},
+        {XK_BackSpace, 0, "key " + K("kBck") + " 0"},
+        {XK_Delete, 0, "key " + K("kDel") + " 0"},
+        {XK_Up, 0, "key " + K("kArU") + " 0"},
+        {XK_Down, 0, "key " + K("kArD") + " 0"},
+        {XK_Left, 0, "key " + K("kArL") + " 0"},
+        {XK_Right, ShiftMask, "key " + K("kArR") + " 1"},
+        {XK_a, 0, "key 97 0"},
+        {XK_a, ShiftMask, "key 65 1"},
+        {XK_v, ControlMask, "key 118 2"},
+        {XK_5, 0, "key 53 0"},
+    };
+    for (const Case& c : cases)
+    {
+        window.log.clear();
+        SendKey(&window, c.keysym, c.state);
+        Pump();
+        EXPECT_EQ(Join(window.log), c.expected) << c.keysym;
+    }
+    window.log.clear();
+    SendKey(&window, XK_Shift_L);
+    Pump();
+    EXPECT_EQ(Join(window.log), "");
+}
+
+TEST(XWindowKeys, FocusControlFirst)
+{
+    TestWindow window;
+    TestControl* c = new TestControl(&window, XRect(0, 0, 10, 10), "c", &window.log);
+    window.Show();
+    Pump();
+    window.SetFocus(c);
+    window.log.clear();
+    SendKey(&window, XK_x);
+    Pump();
+    c->bTakeKeys = true;
+    SendKey(&window, XK_y);
+    Pump();
+    EXPECT_EQ(Join(window.log), "c key 120 0 | key 120 0 | c key 121 0");
+}
+
+// ---- modal loop
+
+TEST(XWindowModal, EnterAndEscape)
+{
+    struct Case
+    {
+        const char* name;
+        bool bDefault;
+        bool bCancel;
+        bool bFocus;
+        unsigned long keysym;
+        bool result;
+        std::string log;
+    } cases[] = {
+        {"enter clicks the default", true, true, false, XK_Return, true,
+         "d down 0,0 0 0 | d up 0,0 0 | command 1 0 0 | close"},
+        {"keypad enter", true, false, false, XK_KP_Enter, true,
+         "d down 0,0 0 0 | d up 0,0 0 | command 1 0 0 | close"},
+        {"escape clicks the cancel", true, true, false, XK_Escape, true,
+         "x down 0,0 0 0 | x up 0,0 0 | command 2 0 0 | close"},
+        {"escape without cancel", true, false, false, XK_Escape, false, "close"},
+        {"enter without default or focus", false, true, false, XK_Return, true, "close"},
+        {"enter goes to the focus", false, false, true, XK_Return, true,
+         "x key " + K("kEnt") + " 0 | key " + K("kEnt") +
+             " 0 | x down 0,0 0 0 | x up 0,0 0 | command 2 0 0 | close"},
+    };
+    for (const Case& c : cases)
+    {
+        HookWindow box(3, 200, 100);
+        box.bCloseOnCommand = true;
+        TestControl* pDefault = new TestControl(&box, XRect(10, 70, 60, 90), "d", &box.log, 1);
+        TestControl* pCancel = new TestControl(&box, XRect(70, 70, 120, 90), "x", &box.log, 2);
+        pDefault->bCommandOnUp = pCancel->bCommandOnUp = true;
+        pDefault->bTakePress = pCancel->bTakePress = false;
+        if (c.bDefault)
+            box.SetDefault(pDefault);
+        if (c.bCancel)
+            box.SetCancel(pCancel);
+        box.onShow = [&]
+        {
+            box.log.clear();
+            if (c.bFocus)
+                box.SetFocus(pCancel);
+            SendKey(&box, c.keysym);
+            if (c.bFocus)
+                SendKey(&box, XK_Escape); // the focus control does not close the box itself
+        };
+        if (c.bFocus)
+            box.SetCancel(pCancel);
+        EXPECT_EQ(box.ShowModal(0), c.result) << c.name;
+        EXPECT_EQ(Join(box.log), c.log) << c.name;
+        EXPECT_FALSE(box.IsModal());
+    }
+}
+
+TEST(XWindowModal, OtherWindowsTakeNoInputButGetTheirMessages)
+{
+    TestWindow parent(0, 200, 100);
+    parent.Show();
+    Pump();
+    parent.log.clear();
+    HookWindow box(3, 100, 50);
+    box.onShow = [&]
+    {
+        SendButton(&parent, true, 10, 10, Button1);
+        SendKey(&parent, XK_a);
+        SendDeleteRequest(&parent);
+        // Messages keep their order: the parent's comes before the one that ends the box.
+        XMessenger::PostWindowMsg(parent.GetHandle(), 6, 0, 0);
+        XMessenger::PostWindowMsg(box.GetHandle(), 7, 0, 0);
+    };
+    box.onMessage = [&] { SendKey(&box, XK_Escape); };
+    box.ShowModal(parent.GetHandle());
+    EXPECT_EQ(Join(parent.log), "message 6 0 0");
+    SendKey(&parent, XK_a);
+    Pump();
+    EXPECT_EQ(parent.log.back(), "key 97 0");
+}
+
+// ---- close box
+
+TEST(XWindowClose, CloseBoxCallsOnClose)
+{
+    TestWindow window(32 | 64 | 128, 100, 50);
+    window.Show();
+    Pump();
+    HWINDOW hWindow = window.GetHandle();
+    SendDeleteRequest(&window);
+    Pump();
+    EXPECT_TRUE(Has(window.log, "close"));
+    EXPECT_EQ(window.GetHandle(), 0u); // the native window is gone
+    EXPECT_EQ(XWindow::GetWindowFromHandle(hWindow), nullptr);
+    // Shown again, it gets a new native window.
+    window.Show();
+    Pump();
+    EXPECT_NE(window.GetHandle(), 0u);
+    TestControl* c = new TestControl(&window, XRect(0, 0, 0, 0), "c", nullptr);
+    c->SetBackColor(XColor(1, 2, 3, 255));
+    c->Redraw();
+    EXPECT_EQ(Str(ScreenPixel(&window, 5, 5)), Str(XColor(1, 2, 3, 255)));
+}
+
+TEST(XWindowClose, NoCloseBoxIgnoresTheRequest)
+{
+    TestWindow window(1, 100, 50);
+    window.Show();
+    Pump();
+    SendDeleteRequest(&window);
+    Pump();
+    EXPECT_FALSE(Has(window.log, "close"));
+    EXPECT_NE(window.GetHandle(), 0u);
+}
+
+// ---- whole-window redraw, cursors, web addresses
+
+TEST(XWindowMisc, RedrawRepaintsEverything)
+{
+    TestWindow window;
+    TestControl* c = new TestControl(&window, XRect(0, 0, 10, 10), "c", nullptr);
+    window.Show();
+    Pump();
+    int draws = c->draws;
+    window.Redraw();
+    Pump();
+    EXPECT_EQ(c->draws, draws + 1);
+    for (long cursor : {0, 1, 2, 3, 4, 5, -1})
+        window.SetCursor(cursor);
+    EXPECT_EQ(window.CreateMenuBar(), nullptr);
+    EXPECT_EQ(window.CreateToolBar(10, 10), nullptr);
+    EXPECT_TRUE(window.SetIcon(103));
+    EXPECT_EQ(window.ToolBarSize(), 0);
+}
+
+TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
+{
+    char folder[] = "/tmp/qzurlXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string dir = folder;
+    std::string script = dir + "/xdg-open";
+    std::string out = dir + "/out";
+    std::string marker = dir + "/marker";
+    {
+        std::ofstream f(script);
+        f << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > " << out << ".tmp\nmv " << out
+          << ".tmp " << out << "\n";
+    }
+    chmod(script.c_str(), 0755);
+    std::string path = dir + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+
+    TestWindow window;
+    std::string url =
+        "http://www.tessary.example/?a=1;touch " + marker + "&b=$(touch " + marker + ")";
+    window.OpenUrl(url.c_str());
+
+    // The script writes its process id and its argument; wait (bounded) for it.
+    std::ifstream result;
+    for (int i = 0; i < 1000 && !result.is_open(); i++)
+    {
+        result.open(out);
+        if (!result.is_open())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(result.is_open());
+    std::string pid, arg;
+    std::getline(result, pid);
+    std::getline(result, arg);
+    EXPECT_EQ(arg, url);
+    EXPECT_NE(access(marker.c_str(), F_OK), 0);
+    // The child is reaped: its process entry goes away.
+    std::string proc = "/proc/" + pid;
+    for (int i = 0; i < 1000 && access(proc.c_str(), F_OK) == 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(access(proc.c_str(), F_OK), 0);
+    unlink(out.c_str());
+    unlink(script.c_str());
+    rmdir(folder);
+}
