@@ -1,0 +1,20 @@
+#pragma once
+#include "XControl.h"
+
+// A line of link text: blue, red while a press on it is held, underlined while the mouse is
+// over it. A release, wherever it happens, sends the command number; the receiver opens the
+// address.
+class XNetLink : public XControl
+{
+  public:
+    XNetLink(XNode* pParent, XRect rcControl, long id);
+
+    void OnDraw(XDrawLib* pDraw) override;
+    void OnMouseEnter() override;
+    void OnMouseLeave() override;
+    bool OnMouseDown(long x, long y, long button, long keys) override;
+    void OnMouseUp(long x, long y, long button) override;
+
+  protected:
+    bool m_bOver;
+};
