@@ -6,6 +6,7 @@
 const ToolCommand kToolCommands[] = {
     {"pack", "make a loop file from an audio file and its slice points", PackCommand},
     {"info", "describe a loop file as the installer reads it", InfoCommand},
+    {"check", "check a product folder as the installer will install it", CheckCommand},
     {nullptr, nullptr, nullptr},
 };
 

@@ -309,14 +309,3 @@ void LoopFile::KeepAudio()
     m_head = m_slce = m_sdat = m_csum = m_meta = Span();
 }
 
-int32_t LoopFile::Sample(size_t frame, int channel) const
-{
-    if (Wide())
-    {
-        const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 3;
-        const uint32_t u = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-        return int32_t(u ^ 0x800000u) - 0x800000;
-    }
-    const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 2;
-    return int16_t(Be16(p));
-}

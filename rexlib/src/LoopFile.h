@@ -32,7 +32,18 @@ class LoopFile
     int Channels() const { return m_info.fChannels; }
     bool Wide() const { return m_info.fBitDepth == 24; }
     // One sample of the kept audio, as the signed integer the file holds.
-    int32_t Sample(size_t frame, int channel) const;
+    // Inline, so that rendering a block converts samples without a call each.
+    int32_t Sample(size_t frame, int channel) const
+    {
+        if (Wide())
+        {
+            const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 3;
+            const uint32_t u = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+            return int32_t(u ^ 0x800000u) - 0x800000;
+        }
+        const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 2;
+        return int16_t(uint16_t((p[0] << 8) | p[1]));
+    }
 
   private:
     struct Span

@@ -28,15 +28,16 @@ class CDir
     // and gets one dot when it has none. NULL when the path would not fit.
     char* MakeFilePath(const char* filename, const char* filext);
 
+    // A name a cursor may step through: not empty, "." or "..", and free of path delimiters
+    // and control characters, so that no name can lead the cursor out of its folder.
+    static bool ValidName(const char* name);
+
   protected:
     char m_kPathDelim;
     char m_path[400];
     char m_temp[500];
 
   private:
-    // A name a cursor may step through: not empty, "." or "..", and free of path delimiters
-    // and control characters, so that no name can lead the cursor out of its folder.
-    static bool ValidName(const char* name);
     // The path of subfolder name, without its final delimiter, into path (size bytes);
     // false when the name is refused or the path with its delimiter would not fit.
     bool SubPath(const char* name, char* path, size_t size) const;

@@ -11,7 +11,7 @@
 namespace
 {
 // Samples are converted in blocks of this many before they go to the file.
-const long kBlock = 2048;
+const long kBlock = 16384;
 } // namespace
 
 SageAif::SageAif() : m_channel(0), m_bitDepth(0), m_dest{} {}

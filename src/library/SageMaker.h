@@ -1,15 +1,35 @@
 #pragma once
 #include "CDir.h"
 #include "SageFile.h"
+#include "rexshared.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CImportRex;
+class CProgramInfo;
+class KixImport;
 
 // The loop converter: writes the suites of a product into the instrument's user library.
 // It is its own data.xml writer, and reaches every library folder through m_dir_dest.
 class SageMaker : public SageFile
 {
   public:
+    // Floats in the block buffer: 1,000,000 frames mono, 500,000 stereo.
+    static constexpr long kAudioSize = 1000000;
+    // A loop name with its terminator.
+    static constexpr size_t kLoopNameSize = 64;
+    // The loop's ticks per quarter note, as the instrument reads them.
+    static constexpr int kTicksPerQuarter = 15360;
+
     SageMaker();
     ~SageMaker() override;
 
+    // Creates the importer with its stream and file system, once; false when it cannot be made.
+    // The decoder library is loaded by the first loop, not here.
+    bool InitImport();
     // Puts the cursor at the library root "SAGE Libraries"; false when the instrument's folders
     // are missing. The root is looked up once; later calls only move the cursor back to it.
     bool InitFolder();
@@ -17,11 +37,58 @@ class SageMaker : public SageFile
     // missing). False, with nothing created, when the root cannot be found.
     bool FolderExist(const char* folder);
 
+    // Makes "User Libraries" / folder / name below the root and starts its data.xml. False, with
+    // no data.xml started, when the root is missing, a folder cannot be entered or data.xml
+    // cannot be created; the suite is then not open.
+    bool CreateSuite(const char* folder, const char* name);
+    // Converts the loop file at path into the open suite: its folder with the "Audio" file, then
+    // its LOOP element. False when anything of it fails; the loop then leaves no LOOP element and
+    // no new or partial audio file, and takes no name.
+    bool AddRexFile(const char* path);
+    // Ends the open suite; whether its data.xml was written completely and put in place.
+    bool CloseSuite();
+
+    // The file name of path (the text after its last delimiter) without its last four
+    // characters, whole when shorter than five, cut to kLoopNameSize - 1 bytes at a character
+    // boundary, into name (kLoopNameSize bytes).
+    static void BaseLoopName(const char* path, char* name);
+    // The name AddRexFile gives the loop file at path in the open suite: its base name, or,
+    // when a loop of the suite has that name already, the base name followed by the first of
+    // "(1)", "(2)", ... that no loop has, the base cut further so that the whole fits.
+    void LoopName(const char* path, char* name) const;
+    // Counts name as taken in the suite, as AddRexFile does for every loop it writes.
+    void TakeLoopName(const char* name);
+    // The tempo written for a loop, from the library's thousandths of a beat per minute.
+    static float LoopTempo(int32_t fOriginalTempo);
+    // Writes the LOOP element of a loop whose audio holds the slices of sliceFrames frames laid
+    // end to end, the slices starting at sliceTicks, with the rhythm of info.
+    void DescribeLoop(const char* name, const std::vector<uint32_t>& sliceFrames,
+                      const std::vector<long>& sliceTicks, const REXInfo& info);
+
   protected:
+    KixImport* m_pImport;
     CDir m_dir_dest;
     char m_root[512];
+    float* m_audio;
 
   private:
+    CImportRex* Rex() const;
+    // Whether a name is taken in the open suite; compared byte for byte.
+    bool NameTaken(const std::string& name) const;
+    // Writes the audio file of the program's slices laid end to end; false unless all of it
+    // was put in place.
+    bool WriteAudio(const char* path, const CProgramInfo& prog, uint32_t frames, long rate,
+                    int channels, int bits);
+
     // Platform half: sets the cursor to the folder in which the library root is looked for.
     bool SetStartFolder();
+    // Platform half: removes an empty folder.
+    static bool RemoveFolder(const char* path);
+    // Platform half: the text after the last path delimiter.
+    static const char* FileName(const char* path);
+    // Platform half: lets the memory of one loop's buffers serve the next loop.
+    static void KeepBuffersInHeap();
+
+    bool m_bSuiteOpen;
+    std::vector<std::string> m_loopNames;
 };

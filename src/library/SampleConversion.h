@@ -8,15 +8,13 @@
 inline int32_t SampleFromFloat(float value, int bitDepth)
 {
     const bool wide = bitDepth == 24;
-    const float scaled = value * (wide ? 8388607.0f : 32767.0f);
-    const int32_t hi = wide ? 8388607 : 32767;
-    const int32_t lo = wide ? -8388608 : -32768;
-    if (scaled != scaled)
-        return 0;
-    if (scaled >= static_cast<float>(hi))
-        return hi;
-    if (scaled <= static_cast<float>(lo))
-        return lo;
+    const float hi = wide ? 8388607.0f : 32767.0f;
+    const float lo = wide ? -8388608.0f : -32768.0f;
+    // Selects rather than branches, so that block conversions vectorise. NaN becomes 0.
+    float scaled = value * hi;
+    scaled = scaled == scaled ? scaled : 0.0f;
+    scaled = scaled < hi ? scaled : hi;
+    scaled = scaled > lo ? scaled : lo;
     return static_cast<int32_t>(scaled);
 }
 

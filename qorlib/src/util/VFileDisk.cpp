@@ -153,8 +153,20 @@ long VFileDisk::OnWrite(long dwPos, const void* buffer, long size)
         bool ok = true;
         for (long done = 0; done < size;)
         {
-            m_bEmptyBuffer = false;
             long offset = dwPos % kBloc;
+            // Whole blocks at a block boundary go to disk straight from the caller's bytes, in
+            // one write: the disk still holds every whole block and the buffer only the tail.
+            long whole = offset == 0 ? (size - done) / kBloc * kBloc : 0;
+            if (whole > 0)
+            {
+                if (fwrite(bytes + done, 1, (size_t)whole, m_hFile) != (size_t)whole)
+                    ok = false;
+                done += whole;
+                dwPos += whole;
+                m_dwFileSize += (uint32_t)whole;
+                continue;
+            }
+            m_bEmptyBuffer = false;
             long take = kBloc - offset < size - done ? kBloc - offset : size - done;
             memcpy(m_buffer + offset, bytes + done, (size_t)take);
             done += take;
