@@ -75,5 +75,13 @@ TEST(XProgressThreads, WorkerRedrawsOnlyWhenTheLevelChanges)
     EXPECT_EQ(pBar->changes, 127);
     EXPECT_EQ(pBar->draws, 127);
     EXPECT_EQ(pBar->GetValueInt(), 127);
-    EXPECT_EQ(pBar->lastCaption.compare(0, 10, "file 1000."), 0);
+    // The last drawn caption is whole: one the worker set, never a torn or freed one. Which one
+    // depends on when the window's thread took the last redraw.
+    const std::string& shown = pBar->lastCaption;
+    ASSERT_EQ(shown.compare(0, 5, "file "), 0) << shown;
+    size_t digits = shown.find('.', 5);
+    if (digits == std::string::npos)
+        digits = shown.size();
+    const int n = std::stoi(shown.substr(5, digits - 5));
+    EXPECT_EQ(shown, "file " + std::to_string(n) + std::string(n % 90, '.'));
 }
