@@ -5,11 +5,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "X11Display.h"
+#include "XPic.h"
 #include "XWindowNative.h"
 
 extern char** environ;
@@ -29,6 +35,19 @@ const unsigned long kMotifFunctions = 1;
 const unsigned long kMotifDecorations = 2;
 const unsigned long kMotifAll = 1;
 const unsigned long kMotifFuncClose = 32;
+
+// The file name of the running program.
+bool ProgramName(std::string& name)
+{
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0)
+        return false;
+    path[n] = 0;
+    const char* slash = strrchr(path, '/');
+    name = slash ? slash + 1 : path;
+    return true;
+}
 } // namespace
 
 XWindow* XWindow::GetWindowFromHandle(HWINDOW hWindow)
@@ -323,6 +342,42 @@ void XWindow::SetCursor(long kCursor)
 
 bool XWindow::SetIcon(int)
 {
+    // X keeps one icon per program, so the number is not needed: the picture is
+    // "<program>-icon.png" among the program's pictures. Without one the desktop's default
+    // icon stays, which is no failure, as on Mac OS X.
+    std::string program;
+    XPic pic;
+    if (!m_hWindow || !ProgramName(program) || !pic.Load((program + "-icon.png").c_str()))
+        return true;
+    cairo_surface_t* pImage = pic.GetHandle();
+    cairo_surface_flush(pImage);
+    int cx, cy;
+    pic.GetPicSize(&cx, &cy);
+    const unsigned char* data = cairo_image_surface_get_data(pImage);
+    int stride = cairo_image_surface_get_stride(pImage);
+    bool bAlpha = cairo_image_surface_get_format(pImage) == CAIRO_FORMAT_ARGB32;
+
+    // Width, height, then ARGB pixels with straight alpha; Xlib takes 32-bit items as longs.
+    std::vector<unsigned long> icon;
+    icon.reserve(2 + (size_t)cx * (size_t)cy);
+    icon.push_back((unsigned long)cx);
+    icon.push_back((unsigned long)cy);
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++)
+        {
+            uint32_t px = *(const uint32_t*)(data + y * stride + x * 4);
+            uint32_t a = bAlpha ? px >> 24 : 255;
+            uint32_t rgb[3] = {(px >> 16) & 255, (px >> 8) & 255, px & 255};
+            // Cairo keeps colours premultiplied by alpha.
+            if (a != 0 && a != 255)
+                for (uint32_t& c : rgb)
+                    c = (c * 255 + a / 2) / a;
+            icon.push_back((unsigned long)(a << 24 | rgb[0] << 16 | rgb[1] << 8 | rgb[2]));
+        }
+    Display* dpy = X11Display::Get().GetDisplay();
+    XChangeProperty(dpy, m_hWindow, XInternAtom(dpy, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, (unsigned char*)icon.data(), (int)icon.size());
+    XFlush(dpy);
     return true;
 }
 

@@ -1,0 +1,774 @@
+// The installer program from start to end, as a user meets it: started in a product folder of
+// its own with a support folder of its own, looked at on the screen, clicked and typed into, and
+// judged by what it leaves behind: the library (data.xml byte for byte, audio bit for bit), the
+// log line for line, and its exit status.
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "InstallerRun.h"
+#include "LoopWriter.h"
+#include "TempPath.h"
+#include "X11Display.h"
+#include "XButton.h"
+#include "XClass.h"
+#include "XLabel.h"
+#include "XNetLink.h"
+#include "XProgress.h"
+#include "XText.h"
+#include "XWindow.h"
+#include "library/ConvertTest.h"
+
+namespace fs = std::filesystem;
+using namespace e2e;
+using convert::TestLoop;
+
+namespace
+{
+// ---- the window as its description gives it
+
+const char kTitle[] = "Tessary RMX Installer";
+const XRect kLicenceBox(10, 85, 464, 259);
+const XRect kLabel(20, 100, 524, 120);
+const XRect kBar[2] = {XRect(20, 140, 524, 160), XRect(20, 180, 524, 200)};
+const XRect kLink(10, 264, 140, 278);
+const XRect kDecline(344, 270, 434, 289);
+const XRect kRight(444, 270, 534, 289);
+const XRect kAlertButton(359, 89, 449, 109);
+
+// What one state of the window shows besides the background picture and the link.
+struct Page
+{
+    std::string licence; // the licence box, when shown
+    bool bLicence = false;
+    std::string label; // the status line, when not empty
+    bool bBars = false;
+    std::string caption[2];
+    float value[2] = {0, 0};
+    bool bDecline = false;
+    std::string right; // the right button's label, when shown
+};
+
+// The page drawn by the test program with the controls, places and colours of the window's
+// description.
+Image Render(const Page& page)
+{
+    return RenderWindow(
+        [&](XWindow* pWindow, XNode* pPane)
+        {
+            XClass* pClass = pWindow->NewClass("XProgress");
+            pClass->SetBackColor(XColor(0, 0, 40, 255));
+            pClass->SetForeColor(XColor(65, 88, 164, 255));
+            pClass->SetTextColor(XColor(255, 255, 255, 255));
+            pClass->SetFramColor(XColor(0, 0, 0, 255));
+            if (page.bLicence)
+            {
+                XText* pText = new XText(pPane, XRect(10, 85, -80, -40));
+                pText->SetBackColor(XColor(0, 0, 80, 255));
+                pText->SetTextColor(XColor(255, 255, 200, 255));
+                pText->SetFramColor(XColor(100, 100, 100, 255));
+                pText->SetLabel(page.licence.c_str());
+            }
+            if (!page.label.empty())
+            {
+                XLabel* pLabel = new XLabel(pPane, XRect(20, 100, -20, 120));
+                pLabel->SetBackColor(XColor(255, 255, 255, 255));
+                pLabel->SetTextColor(XColor(0, 0, 0, 255));
+                pLabel->SetTextFont(2);
+                pLabel->SetLabel(page.label.c_str());
+            }
+            if (page.bBars)
+                for (int i = 0; i < 2; i++)
+                {
+                    XProgress* pBar = new XProgress(pPane, i == 0 ? XRect(20, 140, -20, 160)
+                                                                  : XRect(20, 180, -20, 200));
+                    pBar->SetLabel(page.caption[i].c_str());
+                    pBar->SetValue(page.value[i]);
+                }
+            XNetLink* pLink = new XNetLink(pPane, XRect(10, -35, 140, -21), 4);
+            pLink->SetLabel("www.tessary.com");
+            pLink->SetBackColor(XColor(255, 255, 255, 255));
+            if (page.bDecline)
+                (new XButton(pPane, XRect(-200, -29, -110, -10), 2))->SetLabel("Decline");
+            if (!page.right.empty())
+            {
+                XButton* pButton = new XButton(pPane, XRect(-100, -29, -10, -10), 3);
+                pButton->SetLabel(page.right.c_str());
+            }
+        });
+}
+
+// The rows and columns where two pictures differ, for the failure message; saves both.
+std::string Differences(const Image& actual, const Image& expected, const std::string& name)
+{
+    if (actual.cx != expected.cx || actual.cy != expected.cy)
+        return "size " + std::to_string(actual.cx) + "x" + std::to_string(actual.cy) +
+               " instead of " + std::to_string(expected.cx) + "x" + std::to_string(expected.cy);
+    int n = 0;
+    std::string first;
+    for (int y = 0; y < actual.cy; y++)
+        for (int x = 0; x < actual.cx; x++)
+            if (actual.At(x, y) != expected.At(x, y) && n++ == 0)
+                first = "(" + std::to_string(x) + "," + std::to_string(y) + ") " +
+                        Hex(actual.At(x, y)) + " instead of " + Hex(expected.At(x, y));
+    if (n == 0)
+        return "";
+    actual.SavePng(name + "-actual.png");
+    expected.SavePng(name + "-expected.png");
+    return std::to_string(n) + " pixels differ, first " + first + " (see " + name +
+           "-actual.png and -expected.png)";
+}
+
+bool Same(const Image& a, const Image& b)
+{
+    return a.cx == b.cx && a.cy == b.cy && a.px == b.px;
+}
+
+std::string TestName()
+{
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// ---- products
+
+TestLoop Loop(int channels, int depth, uint32_t rate, std::vector<uint32_t> frames, uint32_t seed)
+{
+    TestLoop loop;
+    loop.channels = channels;
+    loop.depth = depth;
+    loop.rate = rate;
+    loop.frames = frames;
+    for (size_t i = 0; i < frames.size(); i++)
+        loop.ticks.push_back(uint32_t(i) * 7680 + (i ? 5 : 0));
+    loop.length = uint32_t(frames.size() + 1) * 7680;
+    loop.seed = seed;
+    return loop;
+}
+
+// A loop file made by the publisher's tool from the loop's description; a damaged one has one
+// byte of its audio changed, which its checksum gives away.
+std::string LoopBytes(const TestLoop& loop, bool bDamaged)
+{
+    const std::vector<int32_t> samples = convert::FileSamples(loop);
+    LoopContent content;
+    content.channels = loop.channels;
+    content.rate = loop.rate;
+    content.bitDepth = loop.depth;
+    content.tempo = loop.tempo;
+    content.length = loop.length;
+    content.sigNum = uint16_t(loop.num);
+    content.sigDen = uint16_t(loop.den);
+    uint32_t frame = loop.gap;
+    for (size_t i = 0; i < loop.frames.size(); i++)
+    {
+        content.slices.push_back({loop.ticks[i], frame, loop.frames[i]});
+        frame += loop.frames[i] + loop.gap;
+    }
+    content.samples = &samples;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(WriteLoopBytes(content, bytes, error)) << error;
+    if (bDamaged)
+        bytes[bytes.size() - 2] ^= 0x10;
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct Item
+{
+    std::string text;    // in install.xml
+    std::string file;    // below the product folder, as the text names it
+    bool bExists = true; // when the script is read
+    bool bDamaged = false;
+    TestLoop loop;
+    std::string name; // the loop's name in the library; empty when it cannot be installed
+};
+
+struct Suite
+{
+    std::string text;   // in install.xml
+    std::string folder; // its name
+    std::vector<Item> items;
+    bool bBlocked = false;    // its folder cannot be made
+    bool bUnwritable = false; // its data.xml cannot be put in place
+};
+
+struct Product
+{
+    std::string name = "Tessary Grooves";
+    std::vector<Suite> suites;
+    std::string licence = "Use these loops in your own music. Do not sell, share or "
+                          "redistribute them, alone or in any other sample product.";
+};
+
+Item Good(const std::string& file, const TestLoop& loop, const std::string& name)
+{
+    Item item;
+    item.text = item.file = file;
+    item.loop = loop;
+    item.name = name;
+    return item;
+}
+
+Item Missing(const std::string& file)
+{
+    Item item;
+    item.text = item.file = file;
+    item.bExists = false;
+    return item;
+}
+
+Item Damaged(const std::string& file, const TestLoop& loop)
+{
+    Item item = Good(file, loop, "");
+    item.bDamaged = true;
+    return item;
+}
+
+void WriteProduct(const InstallerRun& run, const Product& product)
+{
+    std::string script = "<?xml version=\"1.0\"?>\n<product name='" + product.name + "'>\n";
+    for (const Suite& suite : product.suites)
+    {
+        script += "  <suite name='" + suite.text + "'>\n";
+        for (const Item& item : suite.items)
+        {
+            script += "    <item>" + item.text + "</item>\n";
+            if (item.bExists)
+                run.WriteFile(item.file, LoopBytes(item.loop, item.bDamaged));
+        }
+        script += "  </suite>\n";
+    }
+    script += "</product>\n<License>" + product.licence + "</License>\n";
+    run.WriteScript(script);
+}
+
+// The log's lines up to the licence page.
+std::string LoadLog(const InstallerRun& run, const Product& product)
+{
+    std::string log = "Product: [" + product.name + "]\r\n";
+    for (const Suite& suite : product.suites)
+    {
+        log += "  Suite: [" + suite.folder + "]\r\n";
+        for (size_t i = 0; i < suite.items.size(); i++)
+        {
+            log += "    " + run.Product() + suite.items[i].file + "\r\n";
+            if (!suite.items[i].bExists)
+                log += "  *** Error: File not found ***\r\n";
+            if (i >= 64)
+                log += "  *** Error: Too many files in suite ***\r\n";
+        }
+    }
+    return log + "\r\n" + product.licence + "\r\n\r\n";
+}
+
+// The log's lines of a whole run.
+std::string RunLog(const InstallerRun& run, const Product& product)
+{
+    std::string log = "*** ConvertAllSuites(" + std::to_string(product.suites.size()) + ") ***\r\n";
+    for (const Suite& suite : product.suites)
+    {
+        const size_t held = std::min<size_t>(suite.items.size(), 64);
+        log += "  ConvertSuite: " + suite.folder + "(" + std::to_string(held) + ")\r\n";
+        if (suite.bBlocked)
+        {
+            log += "  *** Error: Cannot create suite ***\r\n";
+            continue;
+        }
+        for (size_t i = 0; i < held; i++)
+        {
+            log += "    AddRexFile: " + run.Product() + suite.items[i].file + "\r\n";
+            if (suite.items[i].name.empty())
+                log += "  *** Error: Cannot convert file ***\r\n";
+        }
+        if (suite.bUnwritable)
+            log += "  *** Error: Cannot write suite ***\r\n";
+    }
+    return log;
+}
+
+// Checks what the library holds for the product: every installed loop's audio bit for bit,
+// every suite's data.xml byte for byte, and nothing else besides the paths in extra.
+void ExpectLibrary(const InstallerRun& run, const Product& product,
+                   std::vector<std::string> extra = {})
+{
+    const std::string root = run.Library() + product.name + "/";
+    std::vector<std::string> expected = extra;
+    expected.push_back(product.name + "/");
+    for (const Suite& suite : product.suites)
+    {
+        if (suite.bBlocked)
+            continue;
+        SCOPED_TRACE(suite.folder);
+        const std::string folder = root + suite.folder + "/";
+        expected.push_back(product.name + "/" + suite.folder + "/");
+        std::vector<std::pair<std::string, TestLoop>> loops;
+        for (const Item& item : suite.items)
+        {
+            if (item.name.empty())
+                continue;
+            loops.push_back({item.name, item.loop});
+            expected.push_back(product.name + "/" + suite.folder + "/" + item.name + "/");
+            expected.push_back(product.name + "/" + suite.folder + "/" + item.name + "/Audio");
+            const convert::Aiff aiff = convert::ParseAiff(ReadFile(folder + item.name + "/Audio"));
+            ASSERT_TRUE(aiff.ok) << item.name;
+            const bool bEmpty = item.loop.frames.empty();
+            EXPECT_EQ(bEmpty ? 2 : item.loop.channels, aiff.channels) << item.name;
+            EXPECT_EQ(bEmpty ? 16 : item.loop.depth, aiff.bits) << item.name;
+            EXPECT_EQ(convert::RateBytes(bEmpty ? 44100 : item.loop.rate), aiff.rate) << item.name;
+            EXPECT_EQ(aiff.samples.size() / size_t(aiff.channels), aiff.frames) << item.name;
+            EXPECT_TRUE(aiff.samples == convert::SlicedSamples(item.loop)) << item.name;
+        }
+        if (suite.bUnwritable)
+        {
+            // Its stand-in folder stays where data.xml should be.
+            expected.push_back(product.name + "/" + suite.folder + "/data.xml/");
+            continue;
+        }
+        expected.push_back(product.name + "/" + suite.folder + "/data.xml");
+        EXPECT_EQ(convert::SuiteXml(suite.folder, loops), ReadFile(folder + "data.xml"));
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, Tree(run.Library()));
+}
+
+// ---- the fixture
+
+class InstallerTest : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        if (!m_run)
+            return;
+        // No run leaves a half-written file behind.
+        for (const std::string& path : Tree(m_run->Support()))
+            EXPECT_EQ(std::string::npos, path.find(kTempSuffix)) << path;
+        if (HasFailure())
+            std::cerr << "The installer's standard error:\n" << m_run->Stderr();
+        m_run.reset();
+    }
+
+    InstallerRun& NewRun(bool bRmx = true)
+    {
+        m_run = std::make_unique<InstallerRun>(bRmx);
+        return *m_run;
+    }
+
+    // Waits until the main window shows exactly the page.
+    void ExpectPage(const Page& page)
+    {
+        const Image expected = Render(page);
+        Image shown;
+        bool ok = m_run->WaitForScreen(
+            m_run->MainWindow(), [&](const Image& image) { return Same(image, expected); }, &shown);
+        EXPECT_TRUE(ok) << Differences(shown, expected, TestName());
+        m_last = shown;
+    }
+
+    // Waits for a message box and checks it shows exactly the title, message and button.
+    Window ExpectAlert(const std::string& title, const std::string& msg, const std::string& button)
+    {
+        const Image expected = RenderAlert(title, msg, button);
+        Window alert = m_run->WaitForAlert();
+        EXPECT_NE(0u, alert) << "no message box";
+        if (!alert)
+            return 0;
+        Image shown;
+        bool ok = m_run->WaitForScreen(
+            alert, [&](const Image& image) { return Same(image, expected); }, &shown);
+        EXPECT_TRUE(ok) << Differences(shown, expected, TestName() + "-alert");
+        return alert;
+    }
+
+    std::unique_ptr<InstallerRun> m_run;
+    Image m_last;
+};
+
+Product Grooves()
+{
+    TestLoop mono16 = Loop(1, 16, 44100, {1200, 800, 1500}, 1);
+    mono16.gap = 3;
+    TestLoop stereo24 = Loop(2, 24, 96000, {700, 900}, 2);
+    stereo24.tempo = 97531;
+    stereo24.num = 7;
+    stereo24.den = 8;
+    Product product;
+    Suite drums{"Drums", "Drums", {}};
+    drums.items = {Good("Loops/Mono16.rx2", mono16, "Mono16"),
+                   Good("Loops/Stereo24.rx2", stereo24, "Stereo24"),
+                   Good("Loops/Break 02.rex", Loop(1, 24, 48000, {333, 334, 335}, 3), "Break 02")};
+    Suite keys{"Keys &amp; Pads", "Keys & Pads", {}};
+    Item rock = Good("Loops/Rock & Roll.rcy", Loop(2, 16, 22050, {512, 256}, 4), "Rock & Roll");
+    rock.text = "Loops/Rock &amp; Roll.rcy";
+    keys.items = {rock, Good("Loops/NoSlices.rx2", Loop(1, 24, 48000, {}, 5), "NoSlices")};
+    product.suites = {drums, keys, Suite{"Empty", "Empty", {}}};
+    return product;
+}
+
+// ---- the cases
+
+TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    // The browser: a stand-in that notes the address it was asked to open.
+    const std::string browser = run.Support() + "bin/";
+    const std::string opened = run.Support() + "opened.txt";
+    fs::create_directories(browser);
+    std::ofstream(browser + "xdg-open")
+        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened << ".tmp' && mv '" << opened << ".tmp' '"
+        << opened << "'\n";
+    fs::permissions(browser + "xdg-open", fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    run.SetEnv("PATH", browser + ":" + (path ? path : "/usr/bin:/bin"));
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+
+    Page licence;
+    licence.bLicence = true;
+    licence.licence = product.licence;
+    licence.bDecline = true;
+    licence.right = "Accept";
+    ExpectPage(licence);
+
+    // Centred on the screen, 545 x 300, with its title.
+    Display* dpy = X11Display::Get().GetDisplay();
+    XWindowAttributes wa;
+    ASSERT_TRUE(XGetWindowAttributes(dpy, run.MainWindow(), &wa));
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(dpy, run.MainWindow(), wa.root, 0, 0, &x, &y, &child);
+    EXPECT_EQ(545, wa.width);
+    EXPECT_EQ(300, wa.height);
+    EXPECT_EQ((WidthOfScreen(wa.screen) - 545) / 2, x);
+    EXPECT_EQ((HeightOfScreen(wa.screen) - 300) / 2, y);
+    char* name = nullptr;
+    ASSERT_TRUE(XFetchName(dpy, run.MainWindow(), &name));
+    EXPECT_STREQ(kTitle, name);
+    XFree(name);
+
+    // The window's icon: the icon picture, 64 x 64, with straight alpha.
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(Success, XGetWindowProperty(
+                           dpy, run.MainWindow(), XInternAtom(dpy, "_NET_WM_ICON", False), 0,
+                           1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data));
+    ASSERT_EQ(2u + 64 * 64, count);
+    const unsigned long* icon = reinterpret_cast<const unsigned long*>(data);
+    EXPECT_EQ(64u, icon[0]);
+    EXPECT_EQ(64u, icon[1]);
+    // Premultiplied again, every pixel is the picture's (within the rounding of one step).
+    cairo_surface_t* pPng =
+        cairo_image_surface_create_from_png((run.Product() + "Installer/quenzar-icon.png").c_str());
+    ASSERT_EQ(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_format(pPng));
+    cairo_surface_flush(pPng);
+    int translucent = 0;
+    for (int i = 0; i < 64 * 64; i++)
+    {
+        const uint32_t png =
+            *(const uint32_t*)(cairo_image_surface_get_data(pPng) +
+                               (i / 64) * cairo_image_surface_get_stride(pPng) + (i % 64) * 4);
+        const uint32_t a = uint32_t(icon[2 + i] >> 24) & 255;
+        ASSERT_EQ(png >> 24, a) << i;
+        translucent += a > 0 && a < 255;
+        for (int shift : {16, 8, 0})
+        {
+            const int straight = int(icon[2 + i] >> shift) & 255;
+            const int premultiplied = (straight * int(a) + 127) / 255;
+            EXPECT_NEAR(int(png >> shift) & 255, premultiplied, 1) << i;
+        }
+    }
+    EXPECT_GT(translucent, 0);
+    cairo_surface_destroy(pPng);
+    XFree(data);
+
+    // The colours of the description, read straight from the screen.
+    EXPECT_EQ(Rgb(100, 100, 100), m_last.At(kLicenceBox.left, 170));
+    EXPECT_EQ(Rgb(100, 100, 100), m_last.At(kLicenceBox.right, 170));
+    EXPECT_EQ(Rgb(0, 0, 80), m_last.At(kLicenceBox.right - 5, kLicenceBox.bottom - 5));
+    EXPECT_TRUE(m_last.Holds(11, 86, 463, 102, Rgb(255, 255, 200)));
+    EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLink.right, kLink.bottom));
+    EXPECT_TRUE(m_last.Holds(kLink.left, kLink.top, kLink.right, kLink.bottom, Rgb(0, 0, 180)));
+    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kDecline.left + 2, 276));
+    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kRight.left + 2, 276));
+    // The status line and the bars are hidden: the background shows where they would be.
+    const Image back = LoadPng(run.Product() + "Installer/tessary_back.png");
+    EXPECT_EQ(back.Region(kLicenceBox.right + 1, 100, 524, 200),
+              m_last.Region(kLicenceBox.right + 1, 100, 524, 200));
+
+    // The link opens the publisher's site; the page stays.
+    run.Click(run.MainWindow(), 60, 271);
+    EXPECT_TRUE(run.WaitUntil([&] { return fs::exists(opened); }));
+    EXPECT_EQ("https://www.tessary.com", ReadFile(opened));
+    EXPECT_TRUE(run.IsRunning());
+
+    run.Click(run.MainWindow(), 389, 279);
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ(LoadLog(run, product), run.LogText());
+    // Looking for the product's folder made "User Libraries"; nothing went into it.
+    fs::remove_all(browser);
+    fs::remove(opened);
+    EXPECT_EQ(std::vector<std::string>({"Spectrasonics/", "Spectrasonics/SAGE/",
+                                        "Spectrasonics/SAGE/SAGE Libraries/",
+                                        "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
+                                        "Tessary/", "Tessary/installer.log"}),
+              Tree(run.Support()));
+}
+
+TEST_F(InstallerTest, AcceptInstallsEveryLoopAndDoneEnds)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Page licence;
+    licence.bLicence = true;
+    licence.licence = product.licence;
+    licence.bDecline = true;
+    licence.right = "Accept";
+    ExpectPage(licence);
+
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = product.name + " has been successfully installed";
+    done.right = "Done";
+    ExpectPage(done);
+
+    ExpectLibrary(run, product);
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
+{
+    InstallerRun& run = NewRun();
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert =
+        ExpectAlert("Error: Cannot install product",
+                    "Script not found, please contact Customer service at Tessary", "Quit");
+    // The licence box went before the box came.
+    const Image back = LoadPng(run.Product() + "Installer/tessary_back.png");
+    const Image window = run.Shot(run.MainWindow());
+    EXPECT_EQ(back.Region(10, 215, 464, 259), window.Region(10, 215, 464, 259));
+
+    run.PressKey(alert, XK_Return);
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ(std::vector<std::string>(
+                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.log"}),
+              Tree(run.Support()));
+    EXPECT_EQ("", run.LogText());
+}
+
+TEST_F(InstallerTest, NoInstrumentFolderShowsTheInstallBox)
+{
+    InstallerRun& run = NewRun(false);
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert("Error: Cannot install " + product.name,
+                               "Stylus RMX must be properly installed on this computer", "Quit");
+
+    run.Click(alert, (kAlertButton.left + kAlertButton.right) / 2,
+              (kAlertButton.top + kAlertButton.bottom) / 2);
+    EXPECT_EQ(0, run.WaitExit());
+    std::string log = LoadLog(run, product);
+    EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2), run.LogText());
+    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.log"}), Tree(run.Support()));
+}
+
+TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    // An earlier installation, with a leftover of a run that was killed.
+    const std::string earlier = run.Library() + product.name + "/";
+    fs::create_directories(earlier + "Drums/Old Loop");
+    std::ofstream(earlier + "Drums/Old Loop/Audio") << "old audio";
+    std::ofstream(earlier + "Drums/data.xml" + kTempSuffix) << "<half";
+    std::ofstream(earlier + "Notes.txt") << "kept";
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+
+    Window alert = ExpectAlert(
+        "Warning: Duplicate folder name",
+        "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
+    run.PressKey(alert, XK_Return);
+    Page licence;
+    licence.bLicence = true;
+    licence.licence = product.licence;
+    licence.bDecline = true;
+    licence.right = "Accept";
+    ExpectPage(licence);
+    // One box only.
+    EXPECT_EQ(std::vector<Window>({run.MainWindow()}), run.ShownWindows());
+
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = product.name + " has been successfully installed";
+    done.right = "Done";
+    ExpectPage(done);
+    ExpectLibrary(run, product,
+                  {product.name + "/Drums/Old Loop/", product.name + "/Drums/Old Loop/Audio",
+                   product.name + "/Notes.txt"});
+    EXPECT_EQ("kept", ReadFile(earlier + "Notes.txt"));
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
+{
+    InstallerRun& run = NewRun();
+    Product product;
+    Suite drums{"Drums", "Drums", {}};
+    drums.items = {Good("Loops/One.rx2", Loop(1, 16, 44100, {100, 50}, 11), "One"),
+                   Missing("Loops/gone.rx2"),
+                   Damaged("Loops/Broken.rx2", Loop(2, 16, 44100, {60}, 12)),
+                   Good("Loops/Two.rx2", Loop(2, 24, 44100, {70}, 13), "Two")};
+    // Its folder cannot be made: a file has its name.
+    Suite blocked{
+        "Blocked", "Blocked", {Good("Loops/Three.rx2", Loop(1, 16, 44100, {80}, 14), "")}};
+    // 65 items: the last is not held, so not installed.
+    Suite many{"Many", "Many", {}};
+    for (int i = 0; i < 65; i++)
+    {
+        const std::string name = "L" + std::to_string(i);
+        many.items.push_back(Good("Loops/Many/" + name + ".rx2", Loop(1, 16, 8000, {10}, 100 + i),
+                                  i < 64 ? name : ""));
+    }
+    // Its data.xml cannot be put in place: a folder has its name.
+    Suite unwritable{"Pads", "Pads", {Good("Loops/Pad.rx2", Loop(2, 16, 44100, {90}, 15), "Pad")}};
+    unwritable.bUnwritable = true;
+    blocked.bBlocked = true;
+    product.suites = {drums, blocked, many, unwritable};
+    WriteProduct(run, product);
+    const std::string folder = run.Library() + product.name + "/";
+    fs::create_directories(folder + "Pads/data.xml");
+    std::ofstream(folder + "Blocked") << "a file";
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert(
+        "Warning: Duplicate folder name",
+        "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
+    run.PressKey(alert, XK_Return);
+    Page licence;
+    licence.bLicence = true;
+    licence.licence = product.licence;
+    licence.bDecline = true;
+    licence.right = "Accept";
+    ExpectPage(licence);
+
+    run.Click(run.MainWindow(), 489, 279);
+    // Missing, damaged, blocked, the 65th and the one of Pads, of 4 + 1 + 65 + 1.
+    Page done;
+    done.label = product.name + ": 5 of 71 loops could not be installed";
+    done.right = "Done";
+    ExpectPage(done);
+
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+    ExpectLibrary(run, product, {product.name + "/Blocked"});
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
+{
+    InstallerRun& run = NewRun();
+    // The decoder that holds the loop file beginning with "HOLD" until the test lets it go.
+    fs::copy_file(QZ_HOLDING_DECODER, run.Product() + "Installer/librexshared.so",
+                  fs::copy_options::overwrite_existing);
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms of the Kit.";
+    TestLoop a = Loop(2, 16, 44100, {300, 200}, 21);
+    product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Missing("Loops/gone.rx2")}},
+                      Suite{"B", "B", {Good("Loops/b.rx2", Loop(1, 16, 44100, {90}, 22), "b")}}};
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Page licence;
+    licence.bLicence = true;
+    licence.licence = product.licence;
+    licence.bDecline = true;
+    licence.right = "Accept";
+    ExpectPage(licence);
+
+    // Missing when the script was read, there but held when the run reaches it.
+    run.WriteFile("Loops/gone.rx2", "HOLD");
+    const std::string held = run.Product() + "Installer/held";
+    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
+    ASSERT_TRUE(fs::exists(held));
+
+    // The running page: the status line, the suite bar half full with the suite's name, the file
+    // bar full with the file's name; no buttons.
+    Page running;
+    running.label = "Installing Kit...";
+    running.bBars = true;
+    running.caption[0] = "A";
+    running.value[0] = 0.5f;
+    running.caption[1] = "gone.rx2";
+    running.value[1] = 1.0f;
+    ExpectPage(running);
+    EXPECT_EQ(Rgb(0, 0, 0), m_last.At(kBar[0].left, 150));
+    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
+    EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
+    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
+    EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
+
+    run.SendClose(run.MainWindow());
+    // The window goes at once; the loop being converted is finished first.
+    EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
+    EXPECT_TRUE(run.IsRunning());
+    fs::remove(held);
+    EXPECT_EQ(0, run.WaitExit());
+
+    // The worked log of a run with a missing file and a cancel; D/ stands for the product.
+    const std::vector<std::string> worked = {
+        "Product: [Kit]",
+        "  Suite: [A]",
+        "    D/Loops/a.rx2",
+        "    D/Loops/gone.rx2",
+        "  *** Error: File not found ***",
+        "  Suite: [B]",
+        "    D/Loops/b.rx2",
+        "",
+        "Terms of the Kit.",
+        "",
+        "*** ConvertAllSuites(2) ***",
+        "  ConvertSuite: A(2)",
+        "    AddRexFile: D/Loops/a.rx2",
+        "    AddRexFile: D/Loops/gone.rx2",
+        "  *** Error: Cannot convert file ***",
+        "*** Installation cancelled ***",
+    };
+    std::string expected;
+    for (std::string line : worked)
+    {
+        const size_t at = line.find("D/");
+        if (at != std::string::npos)
+            line.replace(at, 2, run.Product());
+        expected += line + "\r\n";
+    }
+    EXPECT_EQ(expected, run.LogText());
+    // Suite A is complete for the loop written; B was never begun.
+    Product written = product;
+    written.suites.pop_back();
+    written.suites[0].items.pop_back();
+    ExpectLibrary(run, written);
+}
+} // namespace
