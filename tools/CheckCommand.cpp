@@ -471,21 +471,10 @@ int CheckCommand(int argc, char** argv)
         fputs(kHelp, stdout);
         return kToolSuccess;
     }
-    const char* path = nullptr;
-    bool json = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (strcmp(argv[i], "--json") == 0)
-            json = true;
-        else if (argv[i][0] == '-' && argv[i][1] != 0)
-            return ToolUsageError(kCommand, std::string("unknown option ") + argv[i]);
-        else if (path)
-            return ToolUsageError(kCommand, std::string("more than one path: ") + argv[i]);
-        else
-            path = argv[i];
-    }
-    if (!path || !path[0])
-        return ToolUsageError(kCommand, "no product folder given");
+    const char* path;
+    bool json;
+    if (int status = ToolPathAndJson(kCommand, "path", argc, argv, &path, &json))
+        return status;
 
     // Item paths are formed from the program folder, absolute as they are at installation.
     char absolute[PATH_MAX];

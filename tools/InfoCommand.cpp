@@ -174,21 +174,10 @@ int InfoCommand(int argc, char** argv)
         fputs(kHelp, stdout);
         return kToolSuccess;
     }
-    const char* path = nullptr;
-    bool json = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        if (strcmp(argv[i], "--json") == 0)
-            json = true;
-        else if (argv[i][0] == '-' && argv[i][1] != 0)
-            return ToolUsageError(kCommand, std::string("unknown option ") + argv[i]);
-        else if (path)
-            return ToolUsageError(kCommand, std::string("more than one file: ") + argv[i]);
-        else
-            path = argv[i];
-    }
-    if (!path)
-        return ToolUsageError(kCommand, "no file given");
+    const char* path;
+    bool json;
+    if (int status = ToolPathAndJson(kCommand, "file", argc, argv, &path, &json))
+        return status;
 
     std::vector<char> bytes;
     std::string error;

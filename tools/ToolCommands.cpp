@@ -32,3 +32,24 @@ bool ToolWantsHelp(int argc, char** argv)
     }
     return false;
 }
+
+int ToolPathAndJson(const char* command, const char* what, int argc, char** argv,
+                    const char** path, bool* json)
+{
+    *path = nullptr;
+    *json = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (strcmp(argv[i], "--json") == 0)
+            *json = true;
+        else if (argv[i][0] == '-' && argv[i][1] != 0)
+            return ToolUsageError(command, std::string("unknown option ") + argv[i]);
+        else if (*path)
+            return ToolUsageError(command, std::string("more than one ") + what + ": " + argv[i]);
+        else
+            *path = argv[i];
+    }
+    if (!*path || !(*path)[0])
+        return ToolUsageError(command, std::string("no ") + what + " given");
+    return kToolSuccess;
+}

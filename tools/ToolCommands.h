@@ -30,3 +30,7 @@ int ToolUsageError(const char* command, const std::string& message);
 int ToolInputError(const char* command, const std::string& file, const std::string& message);
 // Whether the arguments ask for the command's help.
 bool ToolWantsHelp(int argc, char** argv);
+// Reads the arguments "PATH [--json]" of a command; what names the path in the usage line
+// ("file", "path"). Returns kToolSuccess, or kToolBadUsage after that line.
+int ToolPathAndJson(const char* command, const char* what, int argc, char** argv,
+                    const char** path, bool* json);
