@@ -54,8 +54,9 @@ TEST(CMainAppDeathTest, StartsRunsAndQuits)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EQ(XApp::GetApp(), &g_App);
+    // Anchored at the start only: a sanitizer may report after the program's own lines.
     EXPECT_EXIT(g_App.Init(0), testing::ExitedWithCode(0),
-                "^shown\nmessage 5 after show\nwindow deleted\n$");
+                "^shown\nmessage 5 after show\nwindow deleted\n");
 }
 
 TEST(CMainApp, AFailedStartRunsNoLoop)
