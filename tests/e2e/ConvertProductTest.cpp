@@ -26,16 +26,7 @@ namespace
 {
 TestLoop Loop(int channels, int depth, uint32_t rate, std::vector<uint32_t> frames, uint32_t seed)
 {
-    TestLoop loop;
-    loop.channels = channels;
-    loop.depth = depth;
-    loop.rate = rate;
-    loop.frames = frames;
-    for (size_t i = 0; i < frames.size(); i++)
-        loop.ticks.push_back(uint32_t(i) * 7680 + (i ? 11 : 0));
-    loop.length = uint32_t(frames.size() + 1) * 7680;
-    loop.seed = seed;
-    return loop;
+    return EvenLoop(channels, depth, rate, std::move(frames), seed, 11);
 }
 
 // One item of the script: the loop file it names (none for a missing one), and the name it is

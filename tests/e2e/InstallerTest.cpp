@@ -144,16 +144,7 @@ std::string TestName()
 
 TestLoop Loop(int channels, int depth, uint32_t rate, std::vector<uint32_t> frames, uint32_t seed)
 {
-    TestLoop loop;
-    loop.channels = channels;
-    loop.depth = depth;
-    loop.rate = rate;
-    loop.frames = frames;
-    for (size_t i = 0; i < frames.size(); i++)
-        loop.ticks.push_back(uint32_t(i) * 7680 + (i ? 5 : 0));
-    loop.length = uint32_t(frames.size() + 1) * 7680;
-    loop.seed = seed;
-    return loop;
+    return convert::EvenLoop(channels, depth, rate, std::move(frames), seed, 5);
 }
 
 // A loop file made by the publisher's tool from the loop's description; a damaged one has one
@@ -210,6 +201,17 @@ struct Product
     std::string licence = "Use these loops in your own music. Do not sell, share or "
                           "redistribute them, alone or in any other sample product.";
 };
+
+// The licence page of a product: its licence, "Decline" and "Accept".
+Page LicencePage(const Product& product)
+{
+    Page page;
+    page.bLicence = true;
+    page.licence = product.licence;
+    page.bDecline = true;
+    page.right = "Accept";
+    return page;
+}
 
 Item Good(const std::string& file, const TestLoop& loop, const std::string& name)
 {
@@ -435,12 +437,7 @@ TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
     run.SetEnv("PATH", browser + ":" + (path ? path : "/usr/bin:/bin"));
     ASSERT_TRUE(run.Start()) << run.Stderr();
 
-    Page licence;
-    licence.bLicence = true;
-    licence.licence = product.licence;
-    licence.bDecline = true;
-    licence.right = "Accept";
-    ExpectPage(licence);
+    ExpectPage(LicencePage(product));
 
     // Centred on the screen, 545 x 300, with its title.
     Display* dpy = X11Display::Get().GetDisplay();
@@ -534,12 +531,7 @@ TEST_F(InstallerTest, AcceptInstallsEveryLoopAndDoneEnds)
     const Product product = Grooves();
     WriteProduct(run, product);
     ASSERT_TRUE(run.Start()) << run.Stderr();
-    Page licence;
-    licence.bLicence = true;
-    licence.licence = product.licence;
-    licence.bDecline = true;
-    licence.right = "Accept";
-    ExpectPage(licence);
+    ExpectPage(LicencePage(product));
 
     run.Click(run.MainWindow(), 489, 279);
     Page done;
@@ -608,12 +600,7 @@ TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
         "Warning: Duplicate folder name",
         "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
     run.PressKey(alert, XK_Return);
-    Page licence;
-    licence.bLicence = true;
-    licence.licence = product.licence;
-    licence.bDecline = true;
-    licence.right = "Accept";
-    ExpectPage(licence);
+    ExpectPage(LicencePage(product));
     // One box only.
     EXPECT_EQ(std::vector<Window>({run.MainWindow()}), run.ShownWindows());
 
@@ -666,12 +653,7 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
         "Warning: Duplicate folder name",
         "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
     run.PressKey(alert, XK_Return);
-    Page licence;
-    licence.bLicence = true;
-    licence.licence = product.licence;
-    licence.bDecline = true;
-    licence.right = "Accept";
-    ExpectPage(licence);
+    ExpectPage(LicencePage(product));
 
     run.Click(run.MainWindow(), 489, 279);
     // Missing, damaged, blocked, the 65th and the one of Pads, of 4 + 1 + 65 + 1.
@@ -700,12 +682,7 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
                       Suite{"B", "B", {Good("Loops/b.rx2", Loop(1, 16, 44100, {90}, 22), "b")}}};
     WriteProduct(run, product);
     ASSERT_TRUE(run.Start()) << run.Stderr();
-    Page licence;
-    licence.bLicence = true;
-    licence.licence = product.licence;
-    licence.bDecline = true;
-    licence.right = "Accept";
-    ExpectPage(licence);
+    ExpectPage(LicencePage(product));
 
     // Missing when the script was read, there but held when the run reaches it.
     run.WriteFile("Loops/gone.rx2", "HOLD");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace convert
@@ -26,6 +27,23 @@ struct TestLoop
     uint32_t gap = 0;             // frames between slices, in no slice
     uint32_t seed = 1;
 };
+
+// A loop with one slice every 7680 ticks (the later ones offset by tickOffset, so that positions
+// are not all round) and a length one slot longer than its slices.
+inline TestLoop EvenLoop(int channels, int depth, uint32_t rate, std::vector<uint32_t> frames,
+                         uint32_t seed, uint32_t tickOffset)
+{
+    TestLoop loop;
+    loop.channels = channels;
+    loop.depth = depth;
+    loop.rate = rate;
+    loop.frames = std::move(frames);
+    for (size_t i = 0; i < loop.frames.size(); i++)
+        loop.ticks.push_back(uint32_t(i) * 7680 + (i ? tickOffset : 0));
+    loop.length = uint32_t(loop.frames.size() + 1) * 7680;
+    loop.seed = seed;
+    return loop;
+}
 
 inline uint32_t AudioFrames(const TestLoop& loop)
 {

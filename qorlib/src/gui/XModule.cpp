@@ -77,7 +77,7 @@ bool XModule::Connect(int out, XModule* pModule, int in)
     return true;
 }
 
-bool XModule::Transmit(int out, int value)
+template <typename T> bool XModule::TransmitValue(int out, T value)
 {
     XPort* pOut = Find(m_pFirstPortOut, out);
     if (!pOut)
@@ -87,14 +87,14 @@ bool XModule::Transmit(int out, int value)
     return true;
 }
 
+bool XModule::Transmit(int out, int value)
+{
+    return TransmitValue(out, value);
+}
+
 bool XModule::Transmit(int out, float value)
 {
-    XPort* pOut = Find(m_pFirstPortOut, out);
-    if (!pOut)
-        return false;
-    for (XLink* pLink = pOut->pFirstLink; pLink; pLink = pLink->pNext)
-        pLink->pModule->Receive(pLink->id, value);
-    return true;
+    return TransmitValue(out, value);
 }
 
 void XModule::Receive(int in, int value)

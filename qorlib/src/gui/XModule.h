@@ -48,6 +48,8 @@ class XModule
 
   private:
     static XPort* Find(XPort* pFirst, int id);
+    // Hands value to every input linked to output out; false when there is no such output.
+    template <typename T> bool TransmitValue(int out, T value);
     static void Append(XPort** ppFirst, XPort* pPort);
     static void Release(XPort* pFirst);
 

@@ -64,58 +64,39 @@ bool VFileDisk::AllocBuffer()
     return true;
 }
 
-bool VFileDisk::OnOpenWrite(const char* path)
+bool VFileDisk::OpenStream(const char* path, const char* mode, bool bBuffer, bool bMeasure)
 {
-    m_hFile = OpenDisk(path, "wb");
+    m_hFile = OpenDisk(path, mode);
     if (!m_hFile)
         return false;
-    if (!AllocBuffer())
+    if ((bBuffer && !AllocBuffer()) || (bMeasure && !MeasureSize(m_hFile, m_dwFileSize)))
     {
         fclose(m_hFile);
         m_hFile = nullptr;
         return false;
     }
+    // Unbuffered: the block buffer does the buffering, and a failed write shows in the call
+    // that made it.
     setvbuf(m_hFile, nullptr, _IONBF, 0);
     m_iCurrentBloc = -1;
     m_nCurrentBlocSize = 0;
     m_bEmptyBuffer = true;
     return true;
+}
+
+bool VFileDisk::OnOpenWrite(const char* path)
+{
+    return OpenStream(path, "wb", true, false);
 }
 
 bool VFileDisk::OnOpenRead(const char* path)
 {
-    m_hFile = OpenDisk(path, "rb");
-    if (!m_hFile)
-        return false;
-    if (!AllocBuffer() || !MeasureSize(m_hFile, m_dwFileSize))
-    {
-        fclose(m_hFile);
-        m_hFile = nullptr;
-        return false;
-    }
-    setvbuf(m_hFile, nullptr, _IONBF, 0);
-    m_iCurrentBloc = -1;
-    m_nCurrentBlocSize = 0;
-    return true;
+    return OpenStream(path, "rb", true, true);
 }
 
 bool VFileDisk::OnOpenUpdate(const char* path)
 {
-    m_hFile = OpenDisk(path, "r+b");
-    if (!m_hFile)
-        return false;
-    if (!MeasureSize(m_hFile, m_dwFileSize))
-    {
-        fclose(m_hFile);
-        m_hFile = nullptr;
-        return false;
-    }
-    // Unbuffered, so that a failed write shows in the call that made it.
-    setvbuf(m_hFile, nullptr, _IONBF, 0);
-    m_iCurrentBloc = -1;
-    m_nCurrentBlocSize = 0;
-    m_bEmptyBuffer = true;
-    return true;
+    return OpenStream(path, "r+b", false, true);
 }
 
 bool VFileDisk::WriteDisk(long dwPos, const char* bytes, long size)

@@ -36,6 +36,9 @@ class VFileDisk : public VFile
   private:
     FILE* OpenDisk(const char* path, const char* mode);
     bool AllocBuffer();
+    // Opens the disk file in mode, with the block buffer (bBuffer) and the size taken from the
+    // disk (bMeasure); on failure nothing stays open.
+    bool OpenStream(const char* path, const char* mode, bool bBuffer, bool bMeasure);
     // Writes the buffered tail (or the full block) at the end of the disk file.
     bool _writebloc();
     // Reads block bloc into the buffer.
