@@ -43,6 +43,9 @@ class WMain : public XWindow, public InstallScript, public QorThread, public XMe
     void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnClose() override;
+    // The display is gone: the run ends as by a cancel (the loop in hand finished, its suite
+    // written, the log ended) before the process ends.
+    void OnDisplayLost() override;
 
     void InitInstaller();
     // A fatal message box, then the end of the process with status 0.
@@ -60,8 +63,12 @@ class WMain : public XWindow, public InstallScript, public QorThread, public XMe
 
   private:
     bool StopRequested() const { return m_stopit.load() > 0; }
-    // The status line after the run: success only when every listed file was installed.
+    // The status line after the run: success only when the run logged no error.
     std::string FinalLabel() const;
+    // The fatal box for a script that LoadScript could not read.
+    [[noreturn]] void ScriptFailed();
+    // A failure line followed by its reason.
+    void LogFailure(const char* line, const std::string& reason);
 
     XText* m_pTxtLicense;
     XProgress* m_pProgress[2];
@@ -70,6 +77,8 @@ class WMain : public XWindow, public InstallScript, public QorThread, public XMe
     XButton* m_pBtn2;
     SageMaker m_sage;
     // Counted by the worker; the main thread reads them once message 6 has arrived.
-    int m_dwListed;    // files the script listed, held by a suite or not
-    int m_dwInstalled; // files converted into a suite whose data.xml was written
+    int m_dwListed;       // files the script listed, held by a suite or not
+    int m_dwInstalled;    // files converted into a suite whose data.xml was written
+    int m_dwSuites;       // suites of the run
+    int m_dwSuitesFailed; // suites that could not be created or written
 };

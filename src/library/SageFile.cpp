@@ -7,8 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-SageFile::SageFile() : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{}
+SageFile::SageFile()
+    : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{},
+      m_error(QorErr::kNone)
 {
+}
+
+void SageFile::Failed(QorErr err)
+{
+    if (m_error == QorErr::kNone)
+        m_error = err;
 }
 
 SageFile::~SageFile()
@@ -29,14 +37,21 @@ bool SageFile::OpenFile(const char* path)
 {
     Discard();
     m_level = 0;
+    m_error = QorErr::kNone;
     if (!path || !QorStrCopyWhole(m_dest, sizeof m_dest, path) ||
         !MakeTempPath(m_dest, m_destTemp, sizeof m_destTemp))
+    {
+        Failed(QorErr::kPathTooLong);
         return false;
+    }
     // A leftover of a killed run goes first, whatever it is.
     QevFileDelete(m_destTemp);
     m_hFile = fopen(m_destTemp, "w");
     if (!m_hFile)
+    {
+        Failed(QorLastError());
         return false;
+    }
     Print("<?xml version=\"1.0\" standalone=\"no\"?>\n");
     return true;
 }
@@ -44,21 +59,26 @@ bool SageFile::OpenFile(const char* path)
 bool SageFile::CloseFile()
 {
     if (!m_hFile)
+    {
+        Failed(QorErr::kOther);
         return false;
-    bool ok = fflush(m_hFile) == 0 && !ferror(m_hFile);
-    ok = fclose(m_hFile) == 0 && ok;
+    }
+    if (fflush(m_hFile) != 0 || ferror(m_hFile))
+        Failed(QorLastError());
+    if (fclose(m_hFile) != 0)
+        Failed(QorLastError());
     m_hFile = nullptr;
-    if (ok)
-        ok = QevFileRename(m_destTemp, m_dest);
-    if (!ok)
+    if (m_error == QorErr::kNone && !QevFileRename(m_destTemp, m_dest))
+        Failed(QorLastError());
+    if (m_error != QorErr::kNone)
         QevFileDelete(m_destTemp);
-    return ok;
+    return m_error == QorErr::kNone;
 }
 
 void SageFile::Write(const char* bytes, size_t count)
 {
-    if (m_hFile && count > 0)
-        fwrite(bytes, 1, count, m_hFile);
+    if (m_hFile && count > 0 && fwrite(bytes, 1, count, m_hFile) != count)
+        Failed(QorLastError());
 }
 
 void SageFile::Print(const char* text)
@@ -191,6 +211,14 @@ void SageFile::AddStep(long dwBegin, long dwEnd, int index)
     AddAttribute("END", dwEnd);
     AddAttribute("SLICEINDEX", index);
     CloseTag("SLICESEQSTEP");
+}
+
+void SageFile::AddElement(const char* element)
+{
+    if (m_level > 0)
+        Print(m_bSimpleClose ? ">\n" : "\n");
+    Print(element);
+    m_bSimpleClose = false;
 }
 
 void SageFile::CloseSeq()

@@ -10,6 +10,7 @@
 
 class CImportRex;
 class CProgramInfo;
+class CRawFile;
 class KixImport;
 
 // The loop converter: writes the suites of a product into the instrument's user library.
@@ -37,16 +38,31 @@ class SageMaker : public SageFile
     // missing). False, with nothing created, when the root cannot be found.
     bool FolderExist(const char* folder);
 
+    // Whether "User Libraries" below the root can be written: a file is created and removed
+    // there. False names the folder in *folder.
+    bool CanWriteLibrary(std::string* folder);
+
     // Makes "User Libraries" / folder / name below the root and starts its data.xml. False, with
     // no data.xml started, when the root is missing, a folder cannot be entered or data.xml
-    // cannot be created; the suite is then not open.
+    // cannot be created; the suite is then not open. The suite's earlier data.xml is read for
+    // KeepEarlierLoop.
     bool CreateSuite(const char* folder, const char* name);
     // Converts the loop file at path into the open suite: its folder with the "Audio" file, then
-    // its LOOP element. False when anything of it fails; the loop then leaves no LOOP element and
-    // no new or partial audio file, and takes no name.
+    // its LOOP element. False when anything of it fails, memory included; the loop then leaves
+    // no LOOP element and no new or partial audio file, and takes no name.
     bool AddRexFile(const char* path);
-    // Ends the open suite; whether its data.xml was written completely and put in place.
+    // After AddRexFile failed for path: when the suite's earlier data.xml described a loop of the
+    // name this one would have had, and that loop's "Audio" is still in place, the earlier
+    // description is written again here, in this loop's place, and the name is taken. Whether
+    // it was.
+    bool KeepEarlierLoop(const char* path);
+    // Ends the open suite; whether its data.xml was written completely and put in place. When it
+    // was not, the loop folders this suite created are removed again, so that no audio is left
+    // that no data.xml lists.
     bool CloseSuite();
+    // Why the last call that failed did: "file missing", "disk full", "no permission",
+    // "path too long", "out of memory", "damaged loop file: ...", ...
+    const std::string& FailureReason() const { return m_failure; }
 
     // The file name of path (the text after its last delimiter) without its last four
     // characters, whole when shorter than five, cut to kLoopNameSize - 1 bytes at a character
@@ -73,6 +89,14 @@ class SageMaker : public SageFile
 
   private:
     CImportRex* Rex() const;
+    bool Fail(const std::string& reason);
+    bool FailFile(QorErr err);
+    // Why the importer could not read the loop file at all.
+    std::string ReadFailure() const;
+    bool ConvertLoop(const char* path);
+    // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
+    void ReadEarlier(const char* path);
+    void RemoveNewFolders();
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
     // Writes the audio file of the program's slices laid end to end; false unless all of it
@@ -91,4 +115,10 @@ class SageMaker : public SageFile
 
     bool m_bSuiteOpen;
     std::vector<std::string> m_loopNames;
+    CRawFile* m_pStream; // the importer's stream, owned by the importer
+    std::string m_failure;
+    // The earlier data.xml's LOOP elements: name and element text.
+    std::vector<std::pair<std::string, std::string>> m_earlier;
+    // Loop folders created for this suite, with their audio files.
+    std::vector<std::pair<std::string, std::string>> m_newFolders;
 };

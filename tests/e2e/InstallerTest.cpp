@@ -183,6 +183,7 @@ struct Item
     bool bDamaged = false;
     TestLoop loop;
     std::string name; // the loop's name in the library; empty when it cannot be installed
+    std::string reason; // why it cannot
 };
 
 struct Suite
@@ -227,6 +228,7 @@ Item Missing(const std::string& file)
     Item item;
     item.text = item.file = file;
     item.bExists = false;
+    item.reason = "file missing";
     return item;
 }
 
@@ -234,6 +236,7 @@ Item Damaged(const std::string& file, const TestLoop& loop)
 {
     Item item = Good(file, loop, "");
     item.bDamaged = true;
+    item.reason = "damaged loop file: checksum mismatch: the audio is corrupt";
     return item;
 }
 
@@ -284,17 +287,19 @@ std::string RunLog(const InstallerRun& run, const Product& product)
         log += "  ConvertSuite: " + suite.folder + "(" + std::to_string(held) + ")\r\n";
         if (suite.bBlocked)
         {
-            log += "  *** Error: Cannot create suite ***\r\n";
+            log += "  *** Error: Cannot create suite ***\r\n    reason: a file is in the way\r\n";
             continue;
         }
         for (size_t i = 0; i < held; i++)
         {
             log += "    AddRexFile: " + run.Product() + suite.items[i].file + "\r\n";
             if (suite.items[i].name.empty())
-                log += "  *** Error: Cannot convert file ***\r\n";
+                log += "  *** Error: Cannot convert file ***\r\n    reason: " +
+                       suite.items[i].reason + "\r\n";
         }
+        // A folder stands where data.xml goes.
         if (suite.bUnwritable)
-            log += "  *** Error: Cannot write suite ***\r\n";
+            log += "  *** Error: Cannot write suite ***\r\n    reason: not a regular file\r\n";
     }
     return log;
 }
@@ -317,7 +322,8 @@ void ExpectLibrary(const InstallerRun& run, const Product& product,
         std::vector<std::pair<std::string, TestLoop>> loops;
         for (const Item& item : suite.items)
         {
-            if (item.name.empty())
+            // A suite whose data.xml cannot be written keeps no audio of this run.
+            if (item.name.empty() || suite.bUnwritable)
                 continue;
             loops.push_back({item.name, item.loop});
             expected.push_back(product.name + "/" + suite.folder + "/" + item.name + "/");
@@ -521,7 +527,8 @@ TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
     EXPECT_EQ(std::vector<std::string>({"Spectrasonics/", "Spectrasonics/SAGE/",
                                         "Spectrasonics/SAGE/SAGE Libraries/",
                                         "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
-                                        "Tessary/", "Tessary/installer.log"}),
+                                        "Tessary/", "Tessary/installer.lock",
+                                        "Tessary/installer.log"}),
               Tree(run.Support()));
 }
 
@@ -561,7 +568,8 @@ TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
     run.PressKey(alert, XK_Return);
     EXPECT_EQ(0, run.WaitExit());
     EXPECT_EQ(std::vector<std::string>(
-                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.log"}),
+                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.lock",
+                   "Tessary/installer.log"}),
               Tree(run.Support()));
     EXPECT_EQ("", run.LogText());
 }
@@ -580,7 +588,8 @@ TEST_F(InstallerTest, NoInstrumentFolderShowsTheInstallBox)
     EXPECT_EQ(0, run.WaitExit());
     std::string log = LoadLog(run, product);
     EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2), run.LogText());
-    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.log"}), Tree(run.Support()));
+    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.lock", "Tessary/installer.log"}),
+              Tree(run.Support()));
 }
 
 TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
@@ -731,6 +740,7 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
         "    AddRexFile: D/Loops/a.rx2",
         "    AddRexFile: D/Loops/gone.rx2",
         "  *** Error: Cannot convert file ***",
+        "    reason: not a loop file: too short to be a loop file",
         "*** Installation cancelled ***",
     };
     std::string expected;

@@ -13,6 +13,8 @@ class CMainApp : public XApp
     bool OnStart() override;
     // Deletes the main window.
     void OnExit() override;
+    // Tells the main window.
+    void OnDisplayLost() override;
 
     XWindow* m_pMainWnd;
 };
