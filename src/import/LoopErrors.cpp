@@ -144,9 +144,11 @@ std::string LoopFailureReason(long code)
     case CImportRex::kResultBadRecord:
         return "damaged loop file: the decoder library described an impossible loop";
     case kREXError_FileTooShort:
+        return "not a loop file: fewer than 12 bytes";
     case kREXError_NotForm:
+        return "not a loop file: does not begin with FORM";
     case kREXError_NotLoopForm:
-        return std::string("not a loop file: ") + LoopErrorText(code);
+        return "not a loop file: form type is not LOOP";
     default:
         break;
     }

@@ -190,6 +190,12 @@ InstallerRun::InstallerRun(bool bRmx)
                           fs::copy_options::copy_symlinks);
 }
 
+InstallerRun::InstallerRun(const InstallerRun& first, const std::string& tag)
+    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support),
+      m_bOwner(false), m_tag(tag)
+{
+}
+
 InstallerRun::~InstallerRun()
 {
     if (IsRunning())
@@ -197,7 +203,7 @@ InstallerRun::~InstallerRun()
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
-    if (!m_root.empty())
+    if (m_bOwner && !m_root.empty())
     {
         std::error_code ec;
         fs::remove_all(m_root, ec);
@@ -250,16 +256,23 @@ bool InstallerRun::Start()
     envp.push_back(nullptr);
 
     const std::string program = m_product + "Installer/quenzar";
-    const std::string out = m_root + "stdout.txt";
-    const std::string err = m_root + "stderr.txt";
+    const std::string out = m_root + "stdout" + m_tag + ".txt";
+    const std::string err = m_root + "stderr" + m_tag + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // Started from elsewhere: the program must not depend on the current folder.
     posix_spawn_file_actions_addchdir_np(&actions, "/");
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    std::vector<std::string> args = {program};
+    if (m_bRestricted)
+        args.insert(args.begin(), {"/usr/bin/setpriv",
+                                   "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
     {
@@ -427,7 +440,19 @@ int InstallerRun::WaitExit()
 
 std::string InstallerRun::Stderr() const
 {
-    return ReadFile(m_root + "stderr.txt");
+    return ReadFile(m_root + "stderr" + m_tag + ".txt");
+}
+
+void InstallerRun::DestroyWindow(Window w)
+{
+    XDestroyWindow(Dpy(), w);
+    XSync(Dpy(), False);
+}
+
+void InstallerRun::Signal(int sig)
+{
+    if (m_pid > 0)
+        kill(m_pid, sig);
 }
 
 std::vector<std::string> Tree(const std::string& folder)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -677,53 +679,42 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
     EXPECT_EQ(0, run.WaitExit());
 }
 
-TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
+// The ways a run can be ended from outside before its end: each finishes the loop in hand,
+// completes its suite's data.xml, logs the cancel and ends the program with status 0.
+struct Ending
 {
-    InstallerRun& run = NewRun();
+    const char* what;
+    std::function<void(InstallerRun&)> end;
+};
+
+// A product whose second loop holds the decoder until the test lets it go.
+struct HeldRun
+{
+    Product product;
+    std::string held; // exists while the decoder holds the loop
+};
+
+HeldRun StartHeld(InstallerRun& run)
+{
     // The decoder that holds the loop file beginning with "HOLD" until the test lets it go.
     fs::copy_file(QZ_HOLDING_DECODER, run.Product() + "Installer/librexshared.so",
                   fs::copy_options::overwrite_existing);
-    Product product;
+    HeldRun held;
+    Product& product = held.product;
     product.name = "Kit";
     product.licence = "Terms of the Kit.";
     TestLoop a = Loop(2, 16, 44100, {300, 200}, 21);
     product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Missing("Loops/gone.rx2")}},
                       Suite{"B", "B", {Good("Loops/b.rx2", Loop(1, 16, 44100, {90}, 22), "b")}}};
+    product.suites[0].items[1].reason = "not a loop file: fewer than 12 bytes";
     WriteProduct(run, product);
-    ASSERT_TRUE(run.Start()) << run.Stderr();
-    ExpectPage(LicencePage(product));
+    held.held = run.Product() + "Installer/held";
+    return held;
+}
 
-    // Missing when the script was read, there but held when the run reaches it.
-    run.WriteFile("Loops/gone.rx2", "HOLD");
-    const std::string held = run.Product() + "Installer/held";
-    run.Click(run.MainWindow(), 489, 279);
-    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
-    ASSERT_TRUE(fs::exists(held));
-
-    // The running page: the status line, the suite bar half full with the suite's name, the file
-    // bar full with the file's name; no buttons.
-    Page running;
-    running.label = "Installing Kit...";
-    running.bBars = true;
-    running.caption[0] = "A";
-    running.value[0] = 0.5f;
-    running.caption[1] = "gone.rx2";
-    running.value[1] = 1.0f;
-    ExpectPage(running);
-    EXPECT_EQ(Rgb(0, 0, 0), m_last.At(kBar[0].left, 150));
-    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
-    EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
-    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
-    EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
-
-    run.SendClose(run.MainWindow());
-    // The window goes at once; the loop being converted is finished first.
-    EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
-    EXPECT_TRUE(run.IsRunning());
-    fs::remove(held);
-    EXPECT_EQ(0, run.WaitExit());
-
-    // The worked log of a run with a missing file and a cancel; D/ stands for the product.
+// The worked log of a run with a missing file and a cancel.
+std::string CancelledLog(const InstallerRun& run)
+{
     const std::vector<std::string> worked = {
         "Product: [Kit]",
         "  Suite: [A]",
@@ -740,7 +731,7 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
         "    AddRexFile: D/Loops/a.rx2",
         "    AddRexFile: D/Loops/gone.rx2",
         "  *** Error: Cannot convert file ***",
-        "    reason: not a loop file: too short to be a loop file",
+        "    reason: not a loop file: fewer than 12 bytes",
         "*** Installation cancelled ***",
     };
     std::string expected;
@@ -751,11 +742,194 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
             line.replace(at, 2, run.Product());
         expected += line + "\r\n";
     }
-    EXPECT_EQ(expected, run.LogText());
-    // Suite A is complete for the loop written; B was never begun.
-    Product written = product;
-    written.suites.pop_back();
+    return expected;
+}
+
+TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
+{
+    const Ending endings[] = {
+        {"close box", [](InstallerRun& run) { run.SendClose(run.MainWindow()); }},
+        {"SIGTERM", [](InstallerRun& run) { run.Signal(SIGTERM); }},
+        {"SIGINT", [](InstallerRun& run) { run.Signal(SIGINT); }},
+        {"SIGHUP", [](InstallerRun& run) { run.Signal(SIGHUP); }},
+        {"window destroyed", [](InstallerRun& run) { run.DestroyWindow(run.MainWindow()); }},
+    };
+    bool bFirst = true;
+    for (const Ending& ending : endings)
+    {
+        SCOPED_TRACE(ending.what);
+        InstallerRun& run = NewRun();
+        HeldRun held = StartHeld(run);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        ExpectPage(LicencePage(held.product));
+
+        // Missing when the script was read, there but held when the run reaches it.
+        run.WriteFile("Loops/gone.rx2", "HOLD");
+        run.Click(run.MainWindow(), 489, 279);
+        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+        ASSERT_TRUE(fs::exists(held.held));
+
+        if (bFirst)
+        {
+            // The running page: the status line, the suite bar half full with the suite's name,
+            // the file bar full with the file's name; no buttons.
+            Page running;
+            running.label = "Installing Kit...";
+            running.bBars = true;
+            running.caption[0] = "A";
+            running.value[0] = 0.5f;
+            running.caption[1] = "gone.rx2";
+            running.value[1] = 1.0f;
+            ExpectPage(running);
+            EXPECT_EQ(Rgb(0, 0, 0), m_last.At(kBar[0].left, 150));
+            EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
+            EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
+            EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
+            EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
+            bFirst = false;
+        }
+
+        ending.end(run);
+        // The window goes at once; the loop being converted is finished first.
+        EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
+        EXPECT_TRUE(run.IsRunning());
+        fs::remove(held.held);
+        EXPECT_EQ(0, run.WaitExit());
+
+        EXPECT_EQ(CancelledLog(run), run.LogText());
+        // Suite A is complete for the loop written; B was never begun.
+        Product written = held.product;
+        written.suites.pop_back();
+        written.suites[0].items.pop_back();
+        ExpectLibrary(run, written);
+        for (const std::string& path : Tree(run.Support()))
+            EXPECT_EQ(std::string::npos, path.find(kTempSuffix)) << path;
+    }
+}
+
+TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
+{
+    InstallerRun& run = NewRun();
+    HeldRun held = StartHeld(run);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectPage(LicencePage(held.product));
+    run.WriteFile("Loops/gone.rx2", "HOLD");
+    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+    const std::string logBefore = run.LogText();
+
+    InstallerRun second(run, "-second");
+    ASSERT_TRUE(second.Start()) << second.Stderr();
+    const Image expected =
+        RenderAlert("Error: Cannot install product", "Another installation is running", "Quit");
+    Window alert = second.WaitForAlert();
+    ASSERT_NE(0u, alert);
+    EXPECT_TRUE(second.WaitForScreen(alert, [&](const Image& image) { return Same(image, expected); }));
+    second.PressKey(alert, XK_Return);
+    EXPECT_EQ(0, second.WaitExit());
+    // It wrote nothing, the first one's log included.
+    EXPECT_EQ(logBefore, run.LogText());
+
+    fs::remove(held.held);
+    Page done;
+    done.label = "Kit: 1 of 3 loops could not be installed";
+    done.right = "Done";
+    ExpectPage(done);
+    Product written = held.product;
     written.suites[0].items.pop_back();
     ExpectLibrary(run, written);
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, ADamagedScriptEndsInTheScriptBox)
+{
+    InstallerRun& run = NewRun();
+    run.WriteScript("<product name='A'>\n<suite name='S'>\n<item>Loops/a.rx2");
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert("Error: Cannot install product",
+                               "The script install.xml cannot be read (line 3), please contact "
+                               "Customer service at Tessary",
+                               "Quit");
+    run.PressKey(alert, XK_Return);
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ("Product: [A]\r\n  Suite: [S]\r\n*** Error: Cannot read install.xml (line 3) ***\r\n",
+              run.LogText());
+    EXPECT_FALSE(fs::exists(run.Library()));
+}
+
+TEST_F(InstallerTest, FoldersThatCannotBeWrittenAreNamedBeforeTheLicence)
+{
+    const struct
+    {
+        const char* what;
+        std::string folder; // below the support folder, made read-only
+        std::string title;
+    } cases[] = {
+        {"library", "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
+         "Error: Cannot install Tessary Grooves"},
+        {"publisher's folder", "Tessary/", "Error: Cannot install product"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        WriteProduct(run, Grooves());
+        const std::string folder = run.Support() + c.folder;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        run.SetRestricted();
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        Window alert = ExpectAlert(c.title, "Cannot write to " + folder, "Quit");
+        run.PressKey(alert, XK_Return);
+        EXPECT_EQ(0, run.WaitExit());
+        EXPECT_EQ(std::vector<std::string>{}, Tree(folder));
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
+{
+    InstallerRun& run = NewRun();
+    Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = product.name + " has been successfully installed";
+    done.right = "Done";
+    ExpectPage(done);
+    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_EQ(0, run.WaitExit());
+    const std::string suite = run.Library() + product.name + "/Drums/";
+    const std::string installed = ReadFile(suite + "data.xml");
+    const std::string audio = ReadFile(suite + "Stereo24/Audio");
+
+    // The same product again, with one loop file damaged since.
+    run.WriteFile("Loops/Stereo24.rx2", "damaged since");
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert(
+        "Warning: Duplicate folder name",
+        "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
+    run.PressKey(alert, XK_Return);
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    size_t loops = 0;
+    for (const Suite& s : product.suites)
+        loops += s.items.size();
+    done.label = product.name + ": 1 of " + std::to_string(loops) + " loops could not be installed";
+    ExpectPage(done);
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+
+    EXPECT_EQ(installed, ReadFile(suite + "data.xml"));
+    EXPECT_EQ(audio, ReadFile(suite + "Stereo24/Audio"));
+    const std::string kept = "    AddRexFile: " + run.Product() +
+                             "Loops/Stereo24.rx2\r\n"
+                             "  *** Error: Cannot convert file ***\r\n"
+                             "    reason: not a loop file: does not begin with FORM\r\n"
+                             "    kept the earlier installation of this loop\r\n";
+    EXPECT_NE(std::string::npos, run.LogText().find(kept)) << run.LogText();
 }
 } // namespace
