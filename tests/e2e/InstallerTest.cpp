@@ -932,4 +932,76 @@ TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
                              "    kept the earlier installation of this loop\r\n";
     EXPECT_NE(std::string::npos, run.LogText().find(kept)) << run.LogText();
 }
+TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
+{
+    const struct
+    {
+        const char* what;
+        std::string hold; // the loop file held when the program is killed; none: the licence page
+    } points[] = {
+        {"at the licence page", ""},
+        {"inside a suite, after its first loop", "Loops/h1.rx2"},
+        {"inside the second suite", "Loops/h2.rx2"},
+    };
+    for (const auto& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        InstallerRun& run = NewRun();
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        product.suites = {
+            Suite{"A",
+                  "A",
+                  {Good("Loops/a.rx2", Loop(2, 16, 44100, {300, 200}, 31), "a"),
+                   Good("Loops/h1.rx2", Loop(1, 24, 48000, {120}, 32), "h1")}},
+            Suite{"B", "B", {Good("Loops/h2.rx2", Loop(2, 24, 44100, {64, 64}, 33), "h2")}}};
+        WriteProduct(run, product);
+        const std::string decoder = run.Product() + "Installer/librexshared.so";
+        const std::string held = run.Product() + "Installer/held";
+        fs::copy_file(QZ_HOLDING_DECODER, decoder, fs::copy_options::overwrite_existing);
+        if (!point.hold.empty())
+            run.WriteFile(point.hold, "HOLD");
+
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        ExpectPage(LicencePage(product));
+        if (!point.hold.empty())
+        {
+            run.Click(run.MainWindow(), 489, 279);
+            ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
+        }
+        run.Signal(SIGKILL);
+        EXPECT_EQ(-1, run.WaitExit());
+        // Only temporary files are left unfinished.
+        for (const std::string& path : Tree(run.Library()))
+        {
+            if (path.find(kTempSuffix) != std::string::npos || path.back() == '/')
+                continue;
+            if (fs::path(path).filename() == "Audio")
+                EXPECT_TRUE(convert::ParseAiff(ReadFile(run.Library() + path)).ok) << path;
+        }
+
+        // The same product again, whole, with the real decoder.
+        fs::remove(held);
+        fs::copy_file(std::string(QZ_INSTALLER_DIR) + "/librexshared.so", decoder,
+                      fs::copy_options::overwrite_existing);
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        if (!point.hold.empty())
+            run.PressKey(ExpectAlert("Warning: Duplicate folder name",
+                                     "A folder 'Kit' already exists in your RMX User Library",
+                                     "Ok"),
+                         XK_Return);
+        ExpectPage(LicencePage(product));
+        run.Click(run.MainWindow(), 489, 279);
+        Page done;
+        done.label = "Kit has been successfully installed";
+        done.right = "Done";
+        ExpectPage(done);
+        run.Click(run.MainWindow(), 489, 279);
+        EXPECT_EQ(0, run.WaitExit());
+        ExpectLibrary(run, product);
+    }
+}
+
 } // namespace
