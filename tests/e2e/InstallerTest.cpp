@@ -1004,4 +1004,31 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
     }
 }
 
+TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
+{
+    InstallerRun& run = NewRun();
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    Suite empty{"Empty", "Empty", {}};
+    empty.bBlocked = true;
+    product.suites = {empty, Suite{"S", "S", {Good("Loops/s.rx2", Loop(1, 16, 44100, {50}, 41), "s")}}};
+    WriteProduct(run, product);
+    fs::create_directories(run.Library() + "Kit");
+    std::ofstream(run.Library() + "Kit/Empty") << "a file";
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    run.PressKey(ExpectAlert("Warning: Duplicate folder name",
+                             "A folder 'Kit' already exists in your RMX User Library", "Ok"),
+                 XK_Return);
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = "Kit: 1 of 2 suites could not be installed";
+    done.right = "Done";
+    ExpectPage(done);
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
 } // namespace

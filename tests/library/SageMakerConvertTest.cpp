@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 
 using namespace convert;
 
@@ -419,7 +420,6 @@ TEST_F(SageMakerConvertTest, ADataXmlThatCannotBeWrittenTakesTheNewLoopFoldersAw
     const std::string suite = Suite();
     fs::create_directories(suite + "Two");
     WriteBytes(suite + "Two/Audio", "an earlier run's audio");
-    std::string reason;
     const int verdict = InChild(
         [&]
         {
@@ -432,6 +432,41 @@ TEST_F(SageMakerConvertTest, ADataXmlThatCannotBeWrittenTakesTheNewLoopFoldersAw
     EXPECT_EQ(1, verdict);
     // The earlier run's folder stays; nothing of this run is left.
     EXPECT_EQ(Tree(suite), (std::vector<std::string>{"Two/", "Two/Audio"}));
+}
+
+TEST_F(SageMakerConvertTest, MemoryRunningOutFailsOnlyTheLoopInHand)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit leaves";
+#endif
+    // 64 MB of audio: more than the limit leaves for the loop's buffers.
+    const TestLoop big = Loop(2, 16, {8000000, 8000000}, 8);
+    const TestLoop small = Loop(1, 16, {100}, 9);
+    const std::string bigPath = Write("Big.rx2", big);
+    const std::string smallPath = Write("Small.rx2", small);
+    const int verdict = InChild(
+        [&]
+        {
+            Maker maker;
+            if (!maker.CreateSuite("Kit", "Suite1"))
+                return false;
+            // What the process uses now, and 48 MB more.
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t used = 0;
+            while (std::getline(status, line))
+                if (line.compare(0, 7, "VmSize:") == 0)
+                    used = std::stoull(line.substr(7)) * 1024;
+            const struct rlimit limit = {used + (48u << 20), used + (48u << 20)};
+            if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                return false;
+            const bool bigFailed = !maker.AddRexFile(bigPath.c_str());
+            const std::string reason = maker.FailureReason();
+            return bigFailed && reason == "out of memory" && maker.AddRexFile(smallPath.c_str()) &&
+                   maker.CloseSuite();
+        });
+    EXPECT_EQ(1, verdict);
+    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
 }
 
 TEST_F(SageMakerConvertTest, AFolderWithoutWritePermissionSaysSo)
