@@ -22,14 +22,6 @@ const char kBackPicture[] = "tessary_back.png";
 const char kWarningPicture[] = "warning.png";
 const int kIcon = 103;
 
-const char kNoProductTitle[] = "Error: Cannot install product";
-const char kContact[] = ", please contact Customer service at Tessary";
-
-const char kCannotConvertLine[] = "  *** Error: Cannot convert file ***\r\n";
-const char kCannotCreateLine[] = "  *** Error: Cannot create suite ***\r\n";
-const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
-const char kCancelledLine[] = "*** Installation cancelled ***\r\n";
-const char kKeptLine[] = "    kept the earlier installation of this loop\r\n";
 
 void Warn(HWINDOW hParent, const char* title, const char* msg, const char* button)
 {
@@ -44,7 +36,7 @@ void Warn(HWINDOW hParent, const char* title, const char* msg, const char* butto
 
 WMain::WMain(long xLeft, long yTop, long attrib)
     : XWindow(xLeft, yTop, attrib), m_pTxtLicense(nullptr), m_pProgress(), m_pLabel(nullptr),
-      m_pBtn1(nullptr), m_pBtn2(nullptr), m_dwListed(0), m_dwInstalled(0), m_dwSuites(0), m_dwSuitesFailed(0)
+      m_pBtn1(nullptr), m_pBtn2(nullptr)
 {
     SetTitle(kTitle);
     SetSize(545, 300);
@@ -106,45 +98,19 @@ void WMain::OnShow()
 
 void WMain::InitInstaller()
 {
-    if (!LoadScript())
-        ScriptFailed();
+    Fatal fatal;
+    if (!Prepare(&fatal))
+        ShowAndQuit(fatal.title.c_str(), fatal.message.c_str());
 
-    const std::string title = std::string("Error: Cannot install ") + m_productName;
-    if (!IsRmxInstalled() || !IsRexInstalled())
-        ShowAndQuit(title.c_str(), "Stylus RMX must be properly installed on this computer");
-    // Found now rather than loop after loop once the licence is accepted.
-    std::string folder;
-    if (!m_sage.CanWriteLibrary(&folder))
-        ShowAndQuit(title.c_str(), ("Cannot write to " + folder).c_str());
-
-    Log("\r\n%s\r\n\r\n", m_license);
+    LogLicense();
     m_pTxtLicense->SetLabel(m_license);
     m_pTxtLicense->Redraw();
 
-    if (m_sage.FolderExist(m_productName))
+    if (ProductFolderExists())
     {
         const std::string text =
             std::string("A folder '") + m_productName + "' already exists in your RMX User Library";
         Warn(GetHandle(), "Warning: Duplicate folder name", text.c_str(), "Ok");
-    }
-}
-
-void WMain::ScriptFailed()
-{
-    switch (Status())
-    {
-    case kScriptBusy:
-        ShowAndQuit(kNoProductTitle, "Another installation is running");
-    case kLogUnwritable:
-        ShowAndQuit(kNoProductTitle, ("Cannot write to " + UnwritableFolder()).c_str());
-    case kScriptDamaged:
-    {
-        const std::string msg = "The script install.xml cannot be read (line " +
-                                std::to_string(DamagedLine()) + ")" + kContact;
-        ShowAndQuit(kNoProductTitle, msg.c_str());
-    }
-    default:
-        ShowAndQuit(kNoProductTitle, (std::string("Script not found") + kContact).c_str());
     }
 }
 
@@ -153,16 +119,6 @@ void WMain::ShowAndQuit(const char* title, const char* msg)
     m_pTxtLicense->Hide();
     Warn(GetHandle(), title, msg, "Quit");
     std::exit(0);
-}
-
-bool WMain::IsRmxInstalled()
-{
-    return m_sage.InitFolder();
-}
-
-bool WMain::IsRexInstalled()
-{
-    return m_sage.InitImport();
 }
 
 void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
@@ -182,9 +138,12 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
         m_pProgress[1]->Show();
         m_pBtn1->Hide();
         m_pBtn2->Hide();
+        // Nothing is written unless all of it fits.
+        Fatal fatal;
+        if (!CheckSpace(&fatal))
+            ShowAndQuit(fatal.title.c_str(), fatal.message.c_str());
         if (!Start(555, 0))
-            ShowAndQuit((std::string("Error: Cannot install ") + m_productName).c_str(),
-                        "The installation cannot be started");
+            ShowAndQuit(ErrorTitle().c_str(), "The installation cannot be started");
         break;
     }
     case kCmdWeb:
@@ -215,18 +174,6 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
     }
 }
 
-std::string WMain::FinalLabel() const
-{
-    // Every error line of the log stands for a loop or a suite that is not installed.
-    if (m_dwInstalled < m_dwListed)
-        return std::string(m_productName) + ": " + std::to_string(m_dwListed - m_dwInstalled) +
-               " of " + std::to_string(m_dwListed) + " loops could not be installed";
-    if (m_dwSuitesFailed > 0)
-        return std::string(m_productName) + ": " + std::to_string(m_dwSuitesFailed) + " of " +
-               std::to_string(m_dwSuites) + " suites could not be installed";
-    return std::string(m_productName) + " has been successfully installed";
-}
-
 void WMain::OnClose()
 {
     Command(XFourCC("quit"), 0);
@@ -245,81 +192,14 @@ void WMain::OnRun()
     PostWindowMsg(GetHandle(), kMsgRunOver, 0, 0);
 }
 
-void WMain::LogFailure(const char* line, const std::string& reason)
+void WMain::OnSuiteStart(int i, int n, const char* name)
 {
-    Log("%s", line);
-    Log("    reason: %s\r\n", reason.c_str());
+    m_pProgress[0]->SetLabel(name);
+    m_pProgress[0]->SetValue((float)(i + 1) / (float)n);
 }
 
-void WMain::ConvertAllSuites()
+void WMain::OnLoopStart(int j, int count, const char* path)
 {
-    const int n = m_list_suite.Count();
-    m_dwListed = 0;
-    m_dwInstalled = 0;
-    m_dwSuites = n;
-    m_dwSuitesFailed = 0;
-    for (int i = 0; i < n; i++)
-        m_dwListed += m_list_suite.GetData(i)->ListedCount();
-
-    Log("*** ConvertAllSuites(%d) ***\r\n", n);
-    bool bCancelled = false;
-    for (int i = 0; i < n && !bCancelled; i++)
-    {
-        bCancelled = StopRequested();
-        if (bCancelled)
-            break;
-        const char* name = m_list_suite.GetName(i);
-        SageSuite* pSuite = m_list_suite.GetData(i);
-        m_pProgress[0]->SetLabel(name);
-        m_pProgress[0]->SetValue((float)(i + 1) / (float)n);
-        Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
-        bCancelled = !ConvertSuite(pSuite, name);
-    }
-    if (bCancelled)
-        Log("%s", kCancelledLine);
-    CloseLog();
-}
-
-bool WMain::ConvertSuite(SageSuite* pSuite, const char* name)
-{
-    // Its files are not tried: they would land in a parent folder.
-    if (!m_sage.CreateSuite(m_productName, name))
-    {
-        LogFailure(kCannotCreateLine, m_sage.FailureReason());
-        m_dwSuitesFailed++;
-        return true;
-    }
-    const int count = pSuite->FileCount();
-    int converted = 0;
-    bool bWhole = true;
-    for (int j = 0; j < count; j++)
-    {
-        // A cancel ends the run between two loops, never inside one.
-        if (StopRequested())
-        {
-            bWhole = false;
-            break;
-        }
-        const char* path = pSuite->FilePath(j);
-        Log("    AddRexFile: %s\r\n", path);
-        m_pProgress[1]->SetLabel(file_name(path));
-        m_pProgress[1]->SetValue((float)(j + 1) / (float)count);
-        if (m_sage.AddRexFile(path))
-            converted++;
-        else
-        {
-            LogFailure(kCannotConvertLine, m_sage.FailureReason());
-            if (m_sage.KeepEarlierLoop(path))
-                Log("%s", kKeptLine);
-        }
-    }
-    // Loops that data.xml does not describe are not installed.
-    if (m_sage.CloseSuite())
-        m_dwInstalled += converted;
-    else
-    {
-        LogFailure(kCannotWriteLine, m_sage.FailureReason());
-        m_dwSuitesFailed++;
-    }
-    return bWhole;
+    m_pProgress[1]->SetLabel(file_name(path));
+    m_pProgress[1]->SetValue((float)(j + 1) / (float)count);
 }

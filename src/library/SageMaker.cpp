@@ -61,7 +61,7 @@ bool AttributeOf(const std::string& element, const char* key, std::string* value
 
 SageMaker::SageMaker()
     : m_pImport(nullptr), m_dir_dest(), m_root{}, m_audio(nullptr), m_bSuiteOpen(false),
-      m_pStream(nullptr)
+      m_pStream(nullptr), m_audioBytes(0)
 {
     KeepBuffersInHeap();
     m_audio = new (std::nothrow) float[kAudioSize];
@@ -421,6 +421,7 @@ bool SageMaker::ConvertLoop(const char* path)
     }
     if (!existed)
         m_newFolders.emplace_back(folder, audio);
+    m_audioBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels * bits / 8) + 54;
 
     // The description follows the audio that is in place.
     std::vector<long> sliceTicks;

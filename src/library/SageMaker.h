@@ -38,6 +38,8 @@ class SageMaker : public SageFile
     // missing). False, with nothing created, when the root cannot be found.
     bool FolderExist(const char* folder);
 
+    // The library root found by InitFolder, with its delimiter; empty before.
+    const char* Root() const { return m_root; }
     // Whether "User Libraries" below the root can be written: a file is created and removed
     // there. False names the folder in *folder.
     bool CanWriteLibrary(std::string* folder);
@@ -63,6 +65,8 @@ class SageMaker : public SageFile
     // Why the last call that failed did: "file missing", "disk full", "no permission",
     // "path too long", "out of memory", "damaged loop file: ...", ...
     const std::string& FailureReason() const { return m_failure; }
+    // The size of the audio file of the last loop converted.
+    uint64_t AudioBytesWritten() const { return m_audioBytes; }
 
     // The file name of path (the text after its last delimiter) without its last four
     // characters, whole when shorter than five, cut to kLoopNameSize - 1 bytes at a character
@@ -117,6 +121,7 @@ class SageMaker : public SageFile
     std::vector<std::string> m_loopNames;
     CRawFile* m_pStream; // the importer's stream, owned by the importer
     std::string m_failure;
+    uint64_t m_audioBytes;
     // The earlier data.xml's LOOP elements: name and element text.
     std::vector<std::pair<std::string, std::string>> m_earlier;
     // Loop folders created for this suite, with their audio files.
