@@ -45,6 +45,14 @@ InstallScript::~InstallScript()
 
 bool InstallScript::LoadScript()
 {
+    std::string folder;
+    if (!OpenPublisherFolder(&folder))
+        return false;
+    return LoadScriptFrom(ProgramFolder().c_str(), (folder + "installer.log").c_str());
+}
+
+bool InstallScript::OpenPublisherFolder(std::string* folder)
+{
     QorDir support;
     if (!support.SetPath(kPathSupport))
         return Unwritable(support.GetPath()[0] ? support.GetPath() : kSupportFolder);
@@ -62,14 +70,14 @@ bool InstallScript::LoadScript()
     case QorFileLock::kLocked:
         break;
     }
-    const char* logPath = support.MakeFilePath("installer.log", nullptr);
-    if (!logPath)
-        return Unwritable(support.GetPath());
-    const std::string log(logPath);
+    *folder = support.GetPath();
+    return true;
+}
 
+std::string InstallScript::ProgramFolder()
+{
     QorDir local;
-    const char* programFolder = local.SetPath(kPathLocal) ? local.GetPath() : "";
-    return LoadScriptFrom(programFolder, log.c_str());
+    return local.SetPath(kPathLocal) ? local.GetPath() : "";
 }
 
 bool InstallScript::Unwritable(const std::string& folder)

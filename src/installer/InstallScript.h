@@ -33,6 +33,12 @@ class InstallScript : public PocXml
     // The same from any program folder (the one that holds install.xml; item paths are
     // relative to its parent), logging to logPath, or nowhere when it is NULL; no lock.
     bool LoadScriptFrom(const char* programFolder, const char* logPath);
+    // Enters (creating when needed) the publisher's folder of the support folder and takes the
+    // installation lock there; its path, with the delimiter, in *folder. False, with Status()
+    // kScriptBusy or kLogUnwritable, when either cannot be had.
+    bool OpenPublisherFolder(std::string* folder);
+    // The folder that holds the program (and install.xml); empty when unknown.
+    static std::string ProgramFolder();
     ScriptStatus Status() const { return m_status; }
     // The line where a damaged script stopped being read.
     int DamagedLine() const { return m_damagedLine; }

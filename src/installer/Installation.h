@@ -18,6 +18,8 @@ class Installation : public InstallScript
         std::string message;
     };
 
+    // The instrument's "SAGE" folder, given rather than found; empty: found as usual.
+    void SetLibraryFolder(const std::string& folder) { m_sage.SetLibraryFolder(folder.c_str()); }
     // LoadScript and the checks that come before the licence (script, instrument, importer,
     // writable library); false with *pFatal when the installation cannot start.
     bool Prepare(Fatal* pFatal);

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -105,13 +106,23 @@ CImportRex* SageMaker::Rex() const
     return static_cast<CImportRex*>(m_pImport);
 }
 
+void SageMaker::SetLibraryFolder(const char* sageFolder)
+{
+    m_sageFolder = sageFolder ? sageFolder : "";
+    m_root[0] = 0;
+}
+
 bool SageMaker::InitFolder()
 {
     if (m_root[0])
         return m_dir_dest.SetPath(m_root);
-    if (!SetStartFolder() || !m_dir_dest.OpenFolder("Spectrasonics"))
-        return false;
-    if (!m_dir_dest.OpenFolder("SAGE") && !m_dir_dest.OpenAlias("SAGE"))
+    if (GivenRoot())
+    {
+        if (!m_dir_dest.SetPath(m_sageFolder.c_str()) || !QevDirExist(m_dir_dest.GetPath()))
+            return false;
+    }
+    else if (!SetStartFolder() || !m_dir_dest.OpenFolder("Spectrasonics") ||
+             (!m_dir_dest.OpenFolder("SAGE") && !m_dir_dest.OpenAlias("SAGE")))
         return false;
     // When it cannot be made, "SAGE" itself serves as the root.
     m_dir_dest.CreateFolder("SAGE Libraries");
@@ -236,6 +247,58 @@ void SageMaker::RemoveNewFolders()
         RemoveFolder(folder.first.c_str());
     }
     m_newFolders.clear();
+}
+
+bool SageMaker::EnterProduct(const char* folder)
+{
+    return InitFolder() && m_dir_dest.OpenFolder("User Libraries") && m_dir_dest.OpenFolder(folder);
+}
+
+bool SageMaker::RemoveIfEmpty(const std::string& path, std::vector<std::string>* left)
+{
+    if (RemoveFolder(path.c_str()))
+        return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(path), ec))
+        left->push_back(entry.path().u8string());
+    if (left->empty())
+        left->push_back(path);
+    return false;
+}
+
+bool SageMaker::RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left)
+{
+    m_failure.clear();
+    if (!EnterProduct(folder) || !m_dir_dest.OpenFolder(name))
+        return Fail("not installed");
+    const std::string suite = m_dir_dest.GetPath();
+    const std::string data = suite + "data.xml";
+    ReadEarlier(data.c_str());
+    const size_t before = left->size();
+    for (const auto& loop : m_earlier)
+    {
+        // Only folders the installation makes: a name that would leave the suite is no loop's.
+        if (!CDir::ValidName(loop.first.c_str()) || !m_dir_dest.OpenFolder(loop.first.c_str()))
+            continue;
+        const std::string path = m_dir_dest.GetPath();
+        m_dir_dest.CloseFolder(loop.first.c_str());
+        QevFileDelete((path + "Audio").c_str());
+        RemoveIfEmpty(path.substr(0, path.size() - 1), left);
+    }
+    m_earlier.clear();
+    QevFileDelete(data.c_str());
+    RemoveIfEmpty(suite.substr(0, suite.size() - 1), left);
+    if (left->size() > before)
+        return Fail("files that the installation did not write stay");
+    return true;
+}
+
+bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left)
+{
+    if (!EnterProduct(folder))
+        return true;
+    const std::string product = m_dir_dest.GetPath();
+    return RemoveIfEmpty(product.substr(0, product.size() - 1), left);
 }
 
 bool SageMaker::CloseSuite()

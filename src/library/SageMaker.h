@@ -31,6 +31,11 @@ class SageMaker : public SageFile
     // Creates the importer with its stream and file system, once; false when it cannot be made.
     // The decoder library is loaded by the first loop, not here.
     bool InitImport();
+    // The instrument's "SAGE" folder, given rather than found (it must exist); NULL or "" goes
+    // back to the usual look-up. Takes effect before the first InitFolder.
+    void SetLibraryFolder(const char* sageFolder);
+    // Whether the root was given rather than found.
+    bool GivenRoot() const { return !m_sageFolder.empty(); }
     // Puts the cursor at the library root "SAGE Libraries"; false when the instrument's folders
     // are missing. The root is looked up once; later calls only move the cursor back to it.
     bool InitFolder();
@@ -58,6 +63,13 @@ class SageMaker : public SageFile
     // description is written again here, in this loop's place, and the name is taken. Whether
     // it was.
     bool KeepEarlierLoop(const char* path);
+    // Removes what installing the suite name of the product folder wrote: the loop folders its
+    // data.xml names (their "Audio" only), the data.xml, then the suite folder when it is empty.
+    // Whatever else is found there stays and is listed in *left (full paths). False when the
+    // suite is not installed or anything stayed; FailureReason() then says why.
+    bool RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left);
+    // Removes the product folder when it is empty; whatever it still holds is listed in *left.
+    bool RemoveProduct(const char* folder, std::vector<std::string>* left);
     // Ends the open suite; whether its data.xml was written completely and put in place. When it
     // was not, the loop folders this suite created are removed again, so that no audio is left
     // that no data.xml lists.
@@ -101,6 +113,10 @@ class SageMaker : public SageFile
     // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
     void ReadEarlier(const char* path);
     void RemoveNewFolders();
+    // Enters "User Libraries" / folder below the root; false when it is not there.
+    bool EnterProduct(const char* folder);
+    // Removes the empty folder at path, else lists what it holds in *left; whether it went.
+    bool RemoveIfEmpty(const std::string& path, std::vector<std::string>* left);
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
     // Writes the audio file of the program's slices laid end to end; false unless all of it
@@ -122,6 +138,7 @@ class SageMaker : public SageFile
     CRawFile* m_pStream; // the importer's stream, owned by the importer
     std::string m_failure;
     uint64_t m_audioBytes;
+    std::string m_sageFolder; // given by SetLibraryFolder
     // The earlier data.xml's LOOP elements: name and element text.
     std::vector<std::pair<std::string, std::string>> m_earlier;
     // Loop folders created for this suite, with their audio files.

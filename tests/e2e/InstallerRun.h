@@ -78,6 +78,8 @@ class InstallerRun
     void SetRestricted() { m_bRestricted = true; }
     // Starts the program and waits for its main window to be shown; false when it is not.
     bool Start();
+    // Starts the program with options (after its name) and no display; standard input is empty.
+    bool StartWindowless(const std::vector<std::string>& options);
     Window MainWindow() const { return m_main; }
     // Waits for a window of the program shown over the main window; 0 when none comes.
     Window WaitForAlert();
@@ -104,11 +106,13 @@ class InstallerRun
     // Waits for the program's end: its exit status; -1 when it was ended by a signal or did not
     // end in time (it is then killed).
     int WaitExit();
-    // What the program wrote to its standard error.
+    // What the program wrote to its standard output and standard error.
+    std::string Stdout() const;
     std::string Stderr() const;
 
   private:
     bool IsNew(Window w) const;
+    bool Spawn(const std::vector<std::string>& options);
 
     std::string m_root;
     bool m_bOwner = true;     // removes the folders at its end

@@ -1031,4 +1031,221 @@ TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
     EXPECT_EQ(0, run.WaitExit());
 }
 
+// ---- without a window
+
+struct CommandCase
+{
+    const char* what;
+    std::vector<std::string> options;
+    int status;
+    std::string out; // what standard output begins with
+    std::string err; // what standard error holds
+};
+
+TEST_F(InstallerTest, CommandLines)
+{
+    const CommandCase cases[] = {
+        {"help", {"--help"}, 0, "Usage: quenzar [OPTION]...\n", ""},
+        {"short help", {"-h"}, 0, "Usage: quenzar [OPTION]...\n", ""},
+        {"version", {"--version"}, 0, "quenzar 1.1.0\n", ""},
+        {"unknown option", {"--frobnicate"}, 2, "",
+         "quenzar: unknown option '--frobnicate' (see 'quenzar --help')\n"},
+        {"an argument", {"extra"}, 2, "",
+         "quenzar: unexpected argument 'extra' (see 'quenzar --help')\n"},
+        {"a folder missing", {"--library"}, 2, "",
+         "quenzar: option '--library' needs a folder (see 'quenzar --help')\n"},
+        {"unattended without the licence", {"--unattended"}, 2, "",
+         "quenzar: --unattended installs only with --accept-license; read the licence with "
+         "'quenzar --show-license' first\n"},
+        {"the licence", {"--show-license"}, 0, "Terms of the Kit.\n", ""},
+        {"uninstall without a terminal", {"--uninstall"}, 2, "",
+         "quenzar: --uninstall asks before it removes anything: run it on a terminal, or add "
+         "--yes\n"},
+    };
+    for (const CommandCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        run.WriteScript("<product name='Kit'/><License>Terms of the Kit.</License>");
+        ASSERT_TRUE(run.StartWindowless(c.options));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.out, run.Stdout().substr(0, c.out.size()));
+        EXPECT_EQ(c.err, run.Stderr());
+        // None of them writes the log or the library.
+        EXPECT_FALSE(fs::exists(run.LogPath()));
+        EXPECT_FALSE(fs::exists(run.Library()));
+    }
+}
+
+TEST_F(InstallerTest, UnattendedInstallsAsTheWindowDoes)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    // The same library and the same log as the window's run of the same product.
+    ExpectLibrary(run, product);
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+    EXPECT_EQ("suite 1 of 3: Drums\nsuite 2 of 3: Keys & Pads\nsuite 3 of 3: Empty\n" +
+                  product.name + " has been successfully installed\n",
+              run.Stderr());
+}
+
+TEST_F(InstallerTest, UnattendedEndsWithTheStatusOfWhatHappened)
+{
+    const struct
+    {
+        const char* what;
+        bool bRmx;
+        bool bScript;
+        bool bDamaged;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no script", true, false, false, 3,
+         "quenzar: Error: Cannot install product: Script not found, please contact Customer "
+         "service at Tessary\n"},
+        {"no instrument", false, true, false, 3,
+         "quenzar: Error: Cannot install Kit: Stylus RMX must be properly installed on this "
+         "computer\n"},
+        {"a loop that fails", true, true, true, 1,
+         "suite 1 of 1: A\nKit: 1 of 2 loops could not be installed\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun(c.bRmx);
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        const TestLoop a = Loop(1, 16, 44100, {60}, 51);
+        product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Damaged("Loops/b.rx2", a)}}};
+        if (c.bScript)
+            WriteProduct(run, product);
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.err, run.Stderr());
+        if (c.status == 1)
+        {
+            ExpectLibrary(run, product);
+            EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+        }
+    }
+}
+
+TEST_F(InstallerTest, UnattendedSignalsCancelAsTheCloseBoxDoes)
+{
+    const struct
+    {
+        int sig;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sig);
+        InstallerRun& run = NewRun();
+        HeldRun held = StartHeld(run);
+        // Held from the start: the script finds the file.
+        run.WriteFile("Loops/gone.rx2", "HOLD");
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+        run.Signal(c.sig);
+        fs::remove(held.held);
+        EXPECT_EQ(c.status, run.WaitExit());
+        std::string log = CancelledLog(run);
+        const std::string notFound = "  *** Error: File not found ***\r\n";
+        log.erase(log.find(notFound), notFound.size());
+        EXPECT_EQ(log, run.LogText());
+        Product written = held.product;
+        written.suites.pop_back();
+        written.suites[0].items.pop_back();
+        ExpectLibrary(run, written);
+    }
+}
+
+TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own needs root";
+    InstallerRun& run = NewRun(false);
+    // A library on 1 MB: room for the script's lines, not for the product's audio.
+    const std::string small = run.Support() + "small/";
+    fs::create_directories(small);
+    if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs to be had";
+    fs::create_directories(small + "SAGE");
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    product.suites = {Suite{"A", "A", {Good("Loops/big.rx2", Loop(2, 16, 44100, {300000}, 61), "big")}}};
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license", "--library", small + "SAGE"}));
+    const int status = run.WaitExit();
+    const std::string err = run.Stderr();
+    const std::string tree = [&] {
+        std::string t;
+        for (const std::string& p : Tree(small + "SAGE/SAGE Libraries/User Libraries"))
+            t += p + "\n";
+        return t;
+    }();
+    EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
+    EXPECT_EQ(3, status);
+    EXPECT_EQ(0u, err.find("quenzar: Not enough disk space: The library needs ")) << err;
+    EXPECT_EQ("", tree);
+    EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space (")) << run.LogText();
+}
+
+TEST_F(InstallerTest, UninstallRemovesWhatTheInstallationWrote)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+    ASSERT_EQ(0, run.WaitExit()) << run.Stderr();
+    const std::string installed = run.LogText();
+    // A user's own file in a loop folder stays, and so does its folder.
+    const std::string mine = run.Library() + product.name + "/Drums/Mono16/my notes.txt";
+    std::ofstream(mine) << "mine";
+
+    ASSERT_TRUE(run.StartWindowless({"--uninstall", "--yes"}));
+    EXPECT_EQ(1, run.WaitExit());
+    EXPECT_EQ(std::vector<std::string>({product.name + "/", product.name + "/Drums/",
+                                        product.name + "/Drums/Mono16/",
+                                        product.name + "/Drums/Mono16/my notes.txt"}),
+              Tree(run.Library()));
+    EXPECT_NE(std::string::npos, run.Stderr().find("quenzar: kept " + mine + "\n")) << run.Stderr();
+    const std::string log = run.LogText();
+    EXPECT_EQ(installed, log.substr(0, installed.size()));
+    EXPECT_EQ("*** Uninstall ***\r\n", log.substr(installed.size(), 19));
+    EXPECT_NE(std::string::npos, log.find("  Removed suite: [Keys & Pads]\r\n"));
+    EXPECT_NE(std::string::npos, log.find("    kept: " + mine + "\r\n"));
+    EXPECT_EQ("*** Error: Uninstall incomplete ***\r\n", log.substr(log.size() - 37));
+
+    // Once the user has taken the folder away, the rest goes.
+    fs::remove_all(fs::path(mine).parent_path());
+    ASSERT_TRUE(run.StartWindowless({"--uninstall", "--yes"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    EXPECT_EQ(std::vector<std::string>{}, Tree(run.Library()));
+    EXPECT_EQ("*** Uninstall complete ***\r\n", run.LogText().substr(run.LogText().size() - 28));
+}
+
+TEST_F(InstallerTest, TheLibraryFolderCanBeNamed)
+{
+    InstallerRun& run = NewRun(false);
+    const std::string sage = run.Support() + "elsewhere/SAGE";
+    fs::create_directories(sage);
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", Loop(1, 16, 44100, {60}, 71), "a")}}};
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--library", sage, "--unattended", "--accept-license"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    EXPECT_TRUE(fs::exists(sage + "/SAGE Libraries/User Libraries/Kit/A/a/Audio"));
+    const std::string log = run.LogText();
+    const std::string line = "Library: [" + sage + "/SAGE Libraries/]\r\n\r\nTerms.";
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+}
+
 } // namespace
