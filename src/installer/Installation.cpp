@@ -61,7 +61,7 @@ bool Installation::Prepare(Fatal* pFatal)
         *pFatal = {ErrorTitle(), "Stylus RMX must be properly installed on this computer"};
         return false;
     }
-    if (m_sage.GivenRoot())
+    if (m_sage.OtherRoot())
         Log("Library: [%s]\r\n", m_sage.Root());
     // Found now rather than loop after loop once the licence is accepted.
     std::string folder;

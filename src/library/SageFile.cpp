@@ -9,7 +9,7 @@
 
 SageFile::SageFile()
     : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{},
-      m_error(QorErr::kNone)
+      m_error(QorErr::kNone), m_lineBreak("\n")
 {
 }
 
@@ -52,7 +52,8 @@ bool SageFile::OpenFile(const char* path)
         Failed(QorLastError());
         return false;
     }
-    Print("<?xml version=\"1.0\" standalone=\"no\"?>\n");
+    Print("<?xml version=\"1.0\" standalone=\"no\"?>");
+    Print(m_lineBreak);
     return true;
 }
 
@@ -89,7 +90,11 @@ void SageFile::Print(const char* text)
 void SageFile::CreateTag(const char* sTagname)
 {
     if (m_level > 0)
-        Print(m_bSimpleClose ? ">\n" : "\n");
+    {
+        if (m_bSimpleClose)
+            Print(">");
+        Print(m_lineBreak);
+    }
     Print("<");
     Print(sTagname);
     m_level++;
@@ -151,7 +156,8 @@ void SageFile::CloseTag(const char* sTagname)
         m_bSimpleClose = false;
         return;
     }
-    Print("\n</");
+    Print(m_lineBreak);
+    Print("</");
     Print(sTagname);
     Print(">");
 }
@@ -216,7 +222,11 @@ void SageFile::AddStep(long dwBegin, long dwEnd, int index)
 void SageFile::AddElement(const char* element)
 {
     if (m_level > 0)
-        Print(m_bSimpleClose ? ">\n" : "\n");
+    {
+        if (m_bSimpleClose)
+            Print(">");
+        Print(m_lineBreak);
+    }
     Print(element);
     m_bSimpleClose = false;
 }

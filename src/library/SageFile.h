@@ -15,6 +15,9 @@ class SageFile
     SageFile(const SageFile&) = delete;
     SageFile& operator=(const SageFile&) = delete;
 
+    // The line break written (in text mode, so the platform's own): "\n" unless set otherwise,
+    // as for a file that the instrument of another platform reads.
+    void SetLineBreak(const char* lineBreak) { m_lineBreak = lineBreak; }
     // Abandons a file still open, starts the file at path with its declaration line; false
     // when it cannot be created (every later write is then skipped).
     bool OpenFile(const char* path);
@@ -54,6 +57,7 @@ class SageFile
     char m_dest[500];     // where the file goes once complete
     char m_destTemp[520]; // where it is written until then
     QorErr m_error;
+    const char* m_lineBreak;
 
   private:
     void Failed(QorErr err);

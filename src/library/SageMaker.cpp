@@ -62,7 +62,7 @@ bool AttributeOf(const std::string& element, const char* key, std::string* value
 
 SageMaker::SageMaker()
     : m_pImport(nullptr), m_dir_dest(), m_root{}, m_audio(nullptr), m_bSuiteOpen(false),
-      m_pStream(nullptr), m_audioBytes(0)
+      m_pStream(nullptr), m_audioBytes(0), m_bWindowsLibrary(false)
 {
     KeepBuffersInHeap();
     m_audio = new (std::nothrow) float[kAudioSize];
@@ -116,7 +116,7 @@ bool SageMaker::InitFolder()
 {
     if (m_root[0])
         return m_dir_dest.SetPath(m_root);
-    if (GivenRoot())
+    if (!m_sageFolder.empty())
     {
         if (!m_dir_dest.SetPath(m_sageFolder.c_str()) || !QevDirExist(m_dir_dest.GetPath()))
             return false;
@@ -185,7 +185,8 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
     if (!dataPath)
         return FailFile(m_dir_dest.Error());
     ReadEarlier(dataPath);
-    if (!OpenFile(m_dir_dest.MakeFilePath("data.xml", nullptr)))
+    SetLineBreak(m_bWindowsLibrary ? "\r\n" : "\n");
+    if (!OpenFile(dataPath))
         return FailFile(FileError());
     OpenSuite(name);
     m_bSuiteOpen = true;

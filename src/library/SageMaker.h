@@ -34,8 +34,8 @@ class SageMaker : public SageFile
     // The instrument's "SAGE" folder, given rather than found (it must exist); NULL or "" goes
     // back to the usual look-up. Takes effect before the first InitFolder.
     void SetLibraryFolder(const char* sageFolder);
-    // Whether the root was given rather than found.
-    bool GivenRoot() const { return !m_sageFolder.empty(); }
+    // Whether the root is another than the platform's usual one: given, or found elsewhere.
+    bool OtherRoot() const { return !m_sageFolder.empty() || m_bWindowsLibrary; }
     // Puts the cursor at the library root "SAGE Libraries"; false when the instrument's folders
     // are missing. The root is looked up once; later calls only move the cursor back to it.
     bool InitFolder();
@@ -124,7 +124,8 @@ class SageMaker : public SageFile
     bool WriteAudio(const char* path, const CProgramInfo& prog, uint32_t frames, long rate,
                     int channels, int bits);
 
-    // Platform half: sets the cursor to the folder in which the library root is looked for.
+    // Platform half: sets the cursor to the folder in which the library root is looked for, and
+    // m_bWindowsLibrary.
     bool SetStartFolder();
     // Platform half: removes an empty folder.
     static bool RemoveFolder(const char* path);
@@ -139,6 +140,9 @@ class SageMaker : public SageFile
     std::string m_failure;
     uint64_t m_audioBytes;
     std::string m_sageFolder; // given by SetLibraryFolder
+    // The library found belongs to the Windows instrument (inside wine): its data.xml is read
+    // with CR LF line breaks.
+    bool m_bWindowsLibrary;
     // The earlier data.xml's LOOP elements: name and element text.
     std::vector<std::pair<std::string, std::string>> m_earlier;
     // Loop folders created for this suite, with their audio files.

@@ -1248,4 +1248,51 @@ TEST_F(InstallerTest, TheLibraryFolderCanBeNamed)
     EXPECT_NE(std::string::npos, log.find(line)) << log;
 }
 
+TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
+{
+    const struct
+    {
+        const char* what;
+        std::string registry;   // system.reg of the prefix; empty: none
+        std::string drive;      // the folder that holds Program Files, below the prefix
+        std::string programs;   // the Program Files folder's name
+    } cases[] = {
+        {"the default folder", "", "drive_c", "Program Files"},
+        {"the registry's folder",
+         "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1700000000\n"
+         "#time=1\n\"CommonFilesDir\"=\"C:\\\\Common\"\n\"ProgramFilesDir\"=\"D:\\\\Programme\"\n",
+         "drive_d", "Programme"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun(false);
+        const std::string prefix = run.Support() + "wine/";
+        const std::string sage = prefix + c.drive + "/" + c.programs + "/Spectrasonics/SAGE";
+        fs::create_directories(sage);
+        fs::create_directories(prefix + "dosdevices");
+        fs::create_directory_symlink("../" + c.drive, prefix + "dosdevices/" + c.drive.substr(6) + ":");
+        if (!c.registry.empty())
+            std::ofstream(prefix + "system.reg") << c.registry;
+        run.SetEnv("WINEPREFIX", prefix);
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        const TestLoop a = Loop(1, 16, 44100, {60, 70}, 81);
+        product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a")}}};
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+        const std::string root = sage + "/SAGE Libraries/";
+        // The Windows instrument reads its data.xml with CR LF.
+        std::string xml = convert::SuiteXml("A", {{"a", a}});
+        for (size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 2))
+            xml.replace(at, 1, "\r\n");
+        EXPECT_EQ(xml, ReadFile(root + "User Libraries/Kit/A/data.xml"));
+        EXPECT_TRUE(convert::ParseAiff(ReadFile(root + "User Libraries/Kit/A/a/Audio")).ok);
+        EXPECT_NE(std::string::npos, run.LogText().find("Library: [" + root + "]\r\n\r\nTerms."))
+            << run.LogText();
+    }
+}
+
 } // namespace
