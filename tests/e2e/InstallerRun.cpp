@@ -277,12 +277,12 @@ bool InstallerRun::Spawn(const std::vector<std::string>& options)
     return rc == 0;
 }
 
-bool InstallerRun::Start()
+bool InstallerRun::Start(const std::vector<std::string>& options)
 {
     if (!Dpy() || m_root.empty())
         return false;
     m_before = TopWindows();
-    if (!Spawn({}))
+    if (!Spawn(options))
         return false;
     return WaitUntil(
                [this]

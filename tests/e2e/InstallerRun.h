@@ -76,8 +76,9 @@ class InstallerRun
     // The program is started without the right to pass over file permissions (which root has),
     // so that a folder without write permission refuses it as it refuses any user.
     void SetRestricted() { m_bRestricted = true; }
-    // Starts the program and waits for its main window to be shown; false when it is not.
-    bool Start();
+    // Starts the program (with options after its name) and waits for its main window to be
+    // shown; false when it is not.
+    bool Start(const std::vector<std::string>& options = {});
     // Starts the program with options (after its name) and no display; standard input is empty.
     bool StartWindowless(const std::vector<std::string>& options);
     Window MainWindow() const { return m_main; }

@@ -1168,32 +1168,52 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "a small file system of its own needs root";
-    InstallerRun& run = NewRun(false);
-    // A library on 1 MB: room for the script's lines, not for the product's audio.
-    const std::string small = run.Support() + "small/";
-    fs::create_directories(small);
-    if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
-        GTEST_SKIP() << "no tmpfs to be had";
-    fs::create_directories(small + "SAGE");
-    Product product;
-    product.name = "Kit";
-    product.licence = "Terms.";
-    product.suites = {Suite{"A", "A", {Good("Loops/big.rx2", Loop(2, 16, 44100, {300000}, 61), "big")}}};
-    WriteProduct(run, product);
-    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license", "--library", small + "SAGE"}));
-    const int status = run.WaitExit();
-    const std::string err = run.Stderr();
-    const std::string tree = [&] {
-        std::string t;
-        for (const std::string& p : Tree(small + "SAGE/SAGE Libraries/User Libraries"))
-            t += p + "\n";
-        return t;
-    }();
-    EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
-    EXPECT_EQ(3, status);
-    EXPECT_EQ(0u, err.find("quenzar: Not enough disk space: The library needs ")) << err;
-    EXPECT_EQ("", tree);
-    EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space (")) << run.LogText();
+    for (const bool bWindow : {false, true})
+    {
+        SCOPED_TRACE(bWindow ? "window" : "unattended");
+        InstallerRun& run = NewRun(false);
+        // A library on 1 MB: room for the script's lines, not for the product's audio.
+        const std::string small = run.Support() + "small/";
+        fs::create_directories(small);
+        if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
+            GTEST_SKIP() << "no tmpfs to be had";
+        fs::create_directories(small + "SAGE");
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        product.suites = {
+            Suite{"A", "A", {Good("Loops/big.rx2", Loop(2, 16, 44100, {300000}, 61), "big")}}};
+        WriteProduct(run, product);
+        const std::vector<std::string> library = {"--library", small + "SAGE"};
+        const std::string root = small + "SAGE/SAGE Libraries/";
+        if (bWindow)
+        {
+            ASSERT_TRUE(run.Start(library)) << run.Stderr();
+            ExpectPage(LicencePage(product));
+            run.Click(run.MainWindow(), 489, 279);
+            // The bound: the audio's blocks and the folders' and data.xml's blocks.
+            Window alert = ExpectAlert("Not enough disk space",
+                                       "The library needs 2 MB; only 1 MB are free in " + root + ".",
+                                       "Quit");
+            run.PressKey(alert, XK_Return);
+            EXPECT_EQ(0, run.WaitExit());
+        }
+        else
+        {
+            std::vector<std::string> options = {"--unattended", "--accept-license"};
+            options.insert(options.end(), library.begin(), library.end());
+            ASSERT_TRUE(run.StartWindowless(options));
+            EXPECT_EQ(3, run.WaitExit());
+            EXPECT_EQ("quenzar: Not enough disk space: The library needs 2 MB; only 1 MB are free "
+                      "in " + root + ".\n",
+                      run.Stderr());
+        }
+        const std::vector<std::string> tree = Tree(root + "User Libraries");
+        EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
+        EXPECT_EQ(std::vector<std::string>{}, tree);
+        EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space ("))
+            << run.LogText();
+    }
 }
 
 TEST_F(InstallerTest, UninstallRemovesWhatTheInstallationWrote)
