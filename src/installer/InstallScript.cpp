@@ -3,8 +3,10 @@
 #include "QevUtils.h"
 #include "QorDir.h"
 #include "QorString.h"
+#include "QorText.h"
 
 #include <cstdarg>
+#include <cstring>
 
 namespace
 {
@@ -28,6 +30,13 @@ const char* const kDefaultLicense[] = {
 
 const char kNotFoundLine[] = "  *** Error: File not found ***\r\n";
 const char kTooManyLine[] = "  *** Error: Too many files in suite ***\r\n";
+
+// A name cut to fit, never inside a character.
+void CopyName(char* dst, size_t size, const char* src)
+{
+    const size_t len = strlen(src);
+    QorStrCopyN(dst, size, src, len < size ? len : QorUtf8Whole(src, size - 1));
+}
 
 const char kDamagedLine[] = "*** Error: Cannot read install.xml (line %d) ***\r\n";
 const char kSupportFolder[] = "the application data folder";
@@ -122,14 +131,14 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
         if (strmatch(tag, "product"))
         {
             bProduct = true;
-            QorStrCopy(m_productName, sizeof m_productName, AttrValText(0));
+            CopyName(m_productName, sizeof m_productName, AttrValText(0));
             Log("Product: [%s]\r\n", m_productName);
             while (GetTag(1, tag))
             {
                 if (!strmatch(tag, "suite"))
                     continue;
                 char name[256];
-                QorStrCopy(name, sizeof name, AttrValText(0));
+                CopyName(name, sizeof name, AttrValText(0));
                 Log("  Suite: [%s]\r\n", name);
                 SageSuite* suite = SuiteNamed(name);
                 while (GetTag(2, tag))
@@ -188,7 +197,8 @@ void InstallScript::LoadItem(SageSuite* suite, const char* root)
     if (!whole)
     {
         Log("%s", kNotFoundLine);
-        suite->SkipFile();
+        if (!suite->SkipFile())
+            Log("%s", kTooManyLine);
         return;
     }
     if (!QevFileExist(path))

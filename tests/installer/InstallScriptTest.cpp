@@ -208,6 +208,47 @@ TEST_F(InstallScriptTest, MissingFileBeyondTheSixtyFourth)
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
+TEST_F(InstallScriptTest, AnItemPathThatDoesNotFitTakesItsPlaceAmongTheSixtyFour)
+{
+    std::string items = "<item>Loops/" + std::string(600, 'x') + "</item>";
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; i++)
+    {
+        names.push_back("L" + std::to_string(i) + ".rx2");
+        items += "<item>Loops/" + names.back() + "</item>";
+    }
+    items += "<item>Loops/" + std::string(600, 'y') + "</item>";
+    Loops(names);
+    Script("<product name='P'><suite name='S'>" + items + "</suite></product>");
+    ASSERT_TRUE(Load());
+    SageSuite* suite = m_script.SuiteList().GetData(0);
+    // The script's first 64 items: the over-long one and L0 to L62.
+    EXPECT_EQ(suite->FileCount(), 63);
+    EXPECT_EQ(suite->ListedCount(), 66);
+    EXPECT_EQ(SuitePaths(0).back(), m_product + "Loops/L62.rx2");
+    const std::string log = Log();
+    const std::string tooMany = "  *** Error: Too many files in suite ***\r\n";
+    // L63 and the last over-long item are beyond the 64.
+    EXPECT_EQ(2u, [&] {
+        size_t n = 0;
+        for (size_t at = log.find(tooMany); at != std::string::npos; at = log.find(tooMany, at + 1))
+            n++;
+        return n;
+    }());
+    EXPECT_EQ(log.substr(log.size() - tooMany.size()), tooMany);
+}
+
+TEST_F(InstallScriptTest, NamesAreCutAtACharacterBoundary)
+{
+    // 62 letters and a two-byte letter: 64 bytes, one more than the product name holds.
+    const std::string product = std::string(62, 'p') + "\xC3\xA9";
+    const std::string suite = std::string(254, 's') + "\xC3\xA9";
+    Script("<product name='" + product + "'><suite name='" + suite + "'/></product>");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(std::string(m_script.ProductName()), std::string(62, 'p'));
+    EXPECT_EQ(std::string(m_script.SuiteList().GetName(0)), std::string(254, 's'));
+}
+
 TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
 {
     std::string longName(600, 'x');
