@@ -70,41 +70,59 @@ std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, i
 
 std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings) const
 {
+    // Two of aubio's detection functions, measured best together: the spectral one ("kl") finds
+    // most hits, the energy one the low drums it passes over. A hit both find is one slice.
+    static const char* const kMethods[] = {"kl", "energy"};
     const uint_t hop = HopFor(m_rate);
-    AubioPtr<aubio_onset_t> onset(new_aubio_onset("kl", hop * 4, hop, m_rate));
-    AubioPtr<fvec_t> out(new_fvec(1));
     std::vector<uint64_t> found;
-    if (!onset || !out)
-        return found;
-    aubio_onset_set_threshold(onset.get(), ThresholdFor(settings.sensitivity));
-    aubio_onset_set_minioi_ms(onset.get(), smpl_t(settings.minGapMs));
-    FeedHops(m_mono, hop, hop * 8,
-             [&](fvec_t* in)
-             {
-                 aubio_onset_do(onset.get(), in, out.get());
-                 const uint64_t at = aubio_onset_get_last(onset.get());
-                 if (out->data[0] != 0 && at < m_mono.size() &&
-                     (found.empty() || at > found.back()))
-                     found.push_back(at);
-             });
+    for (const char* method : kMethods)
+    {
+        AubioPtr<aubio_onset_t> onset(new_aubio_onset(method, hop * 4, hop, m_rate));
+        AubioPtr<fvec_t> out(new_fvec(1));
+        if (!onset || !out)
+            continue;
+        aubio_onset_set_threshold(onset.get(), ThresholdFor(settings.sensitivity));
+        aubio_onset_set_minioi_ms(onset.get(), smpl_t(settings.minGapMs));
+        uint64_t last = 0;
+        FeedHops(m_mono, hop, hop * 8,
+                 [&](fvec_t* in)
+                 {
+                     aubio_onset_do(onset.get(), in, out.get());
+                     const uint64_t at = aubio_onset_get_last(onset.get());
+                     if (out->data[0] != 0 && at < m_mono.size() && (at > last || last == 0))
+                     {
+                         found.push_back(at);
+                         last = at;
+                     }
+                 });
+    }
+    std::sort(found.begin(), found.end());
     return found;
 }
 
-// The attack of the hit that aubio placed near `onset`. At half a millisecond's resolution: the
-// steepest rise nearby (the peak of the next 2 ms over the peak of the 10 ms before), then back
-// from there for as long as the level stays above what sounded 20 to 30 ms before it (a hit's
-// first click may be quieter than its body), less a millisecond of lead so that the start never
-// falls after the transient. Never before `lower`.
+// The attack of the hit that aubio placed near `onset`, at half a millisecond's resolution.
+// First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
+// Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
+// above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
+// quieter than the decay it sounds over, but it is brighter. Less 3 ms of lead, so that the start
+// never falls after the transient. Never before `lower`.
 uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
 {
     const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
     const uint64_t block = std::max<uint64_t>(1, ms / 2);
-    auto peak = [&](uint64_t a, uint64_t b)
+    auto level = [&](uint64_t a, uint64_t b)
     {
         float p = 0.0f;
         for (uint64_t i = a; i < std::min(b, n); ++i)
             p = std::max(p, std::fabs(m_mono[i]));
+        return p;
+    };
+    auto brightness = [&](uint64_t a, uint64_t b)
+    {
+        float p = 0.0f;
+        for (uint64_t i = std::max<uint64_t>(a, 1); i < std::min(b, n); ++i)
+            p = std::max(p, std::fabs(m_mono[i] - m_mono[i - 1]));
         return p;
     };
     auto back = [](uint64_t at, uint64_t by) { return at > by ? at - by : 0; };
@@ -115,18 +133,20 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
     float best = 1.5f;
     for (uint64_t at = from; at < to; at += block)
     {
-        const float ratio = peak(at, at + 2 * ms) / (peak(back(at, 10 * ms), at) + floor);
+        const float ratio = level(at, at + 2 * ms) / (level(back(at, 10 * ms), at) + floor);
         if (ratio > best)
         {
             best = ratio;
             rise = at;
         }
     }
-    const float before = peak(back(rise, 30 * ms), back(rise, 20 * ms)) + floor;
+    const float before = 0.6f * brightness(back(rise, 30 * ms), back(rise, 20 * ms)) + floor;
     const uint64_t earliest = std::max(lower, back(rise, 30 * ms));
-    while (rise >= earliest + block && peak(rise - block, rise) > before)
+    // A sustained sound decays: where it is no brighter than 10 ms earlier, no attack is rising.
+    while (rise >= earliest + block && brightness(rise - block, rise) > before &&
+           brightness(rise - block, rise) > brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    return std::max(lower, back(rise, ms));
+    return std::max(lower, back(rise, 3 * ms));
 }
 
 std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings) const
