@@ -72,7 +72,8 @@ struct Options
 struct Loop
 {
     fs::path source;
-    std::string name; // without extension
+    std::string name;    // without extension
+    std::string summary; // slices and tempo, for the contact sheet
 };
 
 struct Suite
@@ -290,7 +291,7 @@ bool ReadSuites(const fs::path& source, std::vector<Suite>& suites, std::string&
                 error = p.string() + ": its name is not UTF-8 or holds a control character";
                 return false;
             }
-            loops.push_back({p, name});
+            loops.push_back({p, name, ""});
         }
         std::sort(loops.begin(), loops.end(),
                   [](const Loop& a, const Loop& b) { return a.source < b.source; });
@@ -420,7 +421,7 @@ std::string ContactSheet(const Options& o, const std::vector<Suite>& suites)
             const std::string png = "Loops/" + s.name + "/" + loop.name + ".png";
             html += "<figure><img src=\"" + Html(UrlPath(png)) +
                     "\" width=\"800\" height=\"200\" alt=\"" + Html(loop.name) + "\"><figcaption>" +
-                    Html(loop.name) + "</figcaption></figure>\n";
+                    Html(loop.name) + " (" + loop.summary + ")</figcaption></figure>\n";
         }
     }
     return html + "</body>\n</html>\n";
@@ -472,9 +473,9 @@ int MakeProductCommand(int argc, char** argv)
     if (suites.empty())
         return ToolInputError(kCommand, o.source, "holds no folder of audio files");
 
-    for (const Suite& s : suites)
+    for (Suite& s : suites)
     {
-        for (const Loop& loop : s.loops)
+        for (Loop& loop : s.loops)
         {
             const std::string item = ItemPath(s, loop);
             if (item.size() > kItemMax)
@@ -494,6 +495,11 @@ int MakeProductCommand(int argc, char** argv)
                 if (!picture.Read(output.c_str(), error) ||
                     !picture.Write(png.c_str(), 800, 200, error))
                     return ToolInputError(kCommand, png.string(), error);
+                char summary[96];
+                snprintf(summary, sizeof summary, "%zu slice%s, %u.%03u BPM",
+                         picture.sliceStarts.size(), picture.sliceStarts.size() == 1 ? "" : "s",
+                         picture.tempo / 1000, picture.tempo % 1000);
+                loop.summary = summary;
             }
         }
     }
