@@ -5,8 +5,8 @@
 #include "OnsetDetector.h"
 #include "ToolCommands.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -231,6 +231,17 @@ int SliceStarts(const PackOptions& o, uint64_t frames, std::vector<uint64_t>& st
     return kToolSuccess;
 }
 
+std::string Thousandths(uint128 v)
+{
+    if (v > uint128(UINT64_MAX))
+        return "an enormous value";
+    const uint64_t n = uint64_t(v);
+    char text[48];
+    snprintf(text, sizeof text, "%llu.%03llu", (unsigned long long)(n / 1000),
+             (unsigned long long)(n % 1000));
+    return text;
+}
+
 // A decimal option as a double in [low, high]; false when it is not one.
 bool ParseRange(const char* text, double low, double high, double& value)
 {
@@ -286,7 +297,7 @@ std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectO
 // The loop's length in whole beats from aubio's tempo, as a number of bars (beats / numerator),
 // said on standard error; false when no tempo is heard.
 bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
-                  uint16_t sigNum, Decimal& bars)
+                  uint16_t sigNum, uint16_t sigDen, Decimal& bars)
 {
     const double bpm = detector.Tempo();
     if (!(bpm > 0.0))
@@ -295,10 +306,12 @@ bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t fra
     const uint64_t beats = std::max<uint64_t>(1, uint64_t(std::llround(seconds * bpm / 60.0)));
     bars.num = beats;
     bars.den = sigNum;
+    const uint128 tempo = TempoFromBars(bars, sigNum, sigDen, rate, frames);
     fprintf(stderr,
-            "quenzar-tool pack: %s: aubio hears %.1f BPM; the loop is taken as %llu beat%s "
-            "(give --tempo or --bars to choose otherwise)\n",
-            input, bpm, (unsigned long long)beats, beats == 1 ? "" : "s");
+            "quenzar-tool pack: %s: aubio hears %.1f BPM; the loop is taken as %llu beat%s of "
+            "1/%u, %s BPM (give --tempo or --bars to choose otherwise)\n",
+            input, bpm, (unsigned long long)beats, beats == 1 ? "" : "s", unsigned(sigDen),
+            Thousandths(tempo).c_str());
     return true;
 }
 
@@ -310,17 +323,6 @@ bool IsStorableRate(uint32_t rate)
     while (!(v & 1))
         v >>= 1;
     return v < (1u << 16);
-}
-
-std::string Thousandths(uint128 v)
-{
-    if (v > uint128(UINT64_MAX))
-        return "an enormous value";
-    const uint64_t n = uint64_t(v);
-    char text[48];
-    snprintf(text, sizeof text, "%llu.%03llu", (unsigned long long)(n / 1000),
-             (unsigned long long)(n % 1000));
-    return text;
 }
 
 std::string Plain(uint128 v)
@@ -420,7 +422,7 @@ int PackCommand(int argc, char** argv)
             starts = Snapped(starts, detect, frames, audio.Rate());
         if (!o.tempo && !o.bars)
         {
-            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, bars))
+            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars))
                 return ToolInputError(kCommand, o.input,
                                       "no tempo can be heard in it; give --tempo or --bars");
             haveBars = true;
