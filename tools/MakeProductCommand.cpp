@@ -2,6 +2,7 @@
 // installer installs: loops packed, install.xml written, the program folder copied, and the
 // result checked the way the installer will read it.
 #include "LoopPicture.h"
+#include "QorDir.h"
 #include "ToolCommands.h"
 
 #include <sndfile.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -37,8 +37,8 @@ const char kHelp[] =
     "  --name NAME      the product's name (one line of UTF-8, at most 63 bytes)\n"
     "  --licence FILE   the licence text (UTF-8, at most 2047 bytes; line breaks are dropped\n"
     "                   by the installer); without it the installer shows its own\n"
-    "  --installer DIR  the program folder to ship (default: the Installer folder built\n"
-    "                   beside the tool)\n"
+    "  --installer DIR  the program folder to ship, with the installer program in it\n"
+    "                   (default: the Installer folder built beside the tool)\n"
     "  --grid N, --tempo BPM, --bars N\n"
     "                   given to pack for every file: N even slices instead of detected ones\n"
     "                   (--grid needs --tempo or --bars); a tempo or length for all\n"
@@ -438,9 +438,11 @@ bool WriteText(const fs::path& path, const std::string& text)
 // The program folder built beside the tool: <tool's folder>/../Installer.
 fs::path DefaultInstaller()
 {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path() : self.parent_path().parent_path() / "Installer";
+    QorDir dir;
+    if (!dir.SetPath(kPathLocal))
+        return fs::path();
+    dir.CloseFolder();
+    return fs::path(dir.GetPath()) / "Installer";
 }
 } // namespace
 
@@ -462,6 +464,10 @@ int MakeProductCommand(int argc, char** argv)
     std::error_code ec;
     if (!fs::is_directory(installer, ec))
         return ToolInputError(kCommand, installer.string(), "no such program folder");
+    // A product without its program cannot be installed by anyone.
+    if (!fs::exists(installer / "quenzar", ec) && !fs::exists(installer / "quenzar.exe", ec))
+        return ToolInputError(kCommand, installer.string(),
+                              "holds no installer program (quenzar or quenzar.exe)");
     const fs::path product = o.product;
     if (fs::exists(product, ec) && !fs::is_empty(product, ec))
         return ToolInputError(kCommand, product.string(), "exists and is not empty");

@@ -26,11 +26,13 @@ void WriteClicks(const std::string& path)
     WriteAudio<short>(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, audio);
 }
 
-// A program folder holding the decoder library only: enough for check and the converter.
+// A program folder holding the decoder library and a stand-in for the program: enough for
+// check and the converter.
 std::string ProgramFolder(const ScratchDir& dir)
 {
     const std::string folder = dir / "program";
     fs::create_directories(folder);
+    fclose(fopen((folder + "/quenzar").c_str(), "w"));
     fs::copy_file(REXSHARED_PATH, folder + "/" + fs::path(REXSHARED_PATH).filename().string());
     return folder;
 }
@@ -148,14 +150,14 @@ TEST(MakeProduct, RefusesWhatCannotMakeAProduct)
         int status;
         const char* message;
     } cases[] = {
-        {{"--name", std::string(64, 'n')}, 2, "1 to 63 bytes"},
-        {{"--name", "N", "--grid", "4"}, 2, "--grid needs --tempo or --bars"},
-        {{"--name", "N"}, 1, "would both be the loop \"a\""},
+        {{"--name", std::string(64, 'n'), "--installer", program}, 2, "1 to 63 bytes"},
+        {{"--name", "N", "--installer", program, "--grid", "4"}, 2, "--grid needs --tempo"},
+        {{"--name", "N", "--installer", program}, 1, "would both be the loop \"a\""},
+        {{"--name", "N", "--installer", dir / "src"}, 1, "holds no installer program"},
     };
     for (const auto& c : cases)
     {
-        std::vector<std::string> args = {"make-product", dir / "src",   "-o",
-                                         dir / "out",    "--installer", program};
+        std::vector<std::string> args = {"make-product", dir / "src", "-o", dir / "out"};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const Result r = RunTool(args, dir);
         EXPECT_EQ(c.status, r.status) << c.message;
