@@ -1,5 +1,6 @@
 // quenzar-tool info: a loop file as the installer sees it, read through the decoder library.
 #include "LoopErrors.h"
+#include "LoopPicture.h"
 #include "RexLoader.h"
 #include "RexModule.h"
 #include "ToolCommands.h"
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ namespace
 const char kCommand[] = "info";
 
 const char kHelp[] =
-    "usage: quenzar-tool info FILE [--json]\n"
+    "usage: quenzar-tool info FILE [--json] [--png PICTURE [--width W] [--height H]]\n"
     "\n"
     "Describes a loop file as the installer reads it, through the decoder library beside the\n"
     "tool: channels, sample rate, bit depth, tempo, time signature, length, duration, slices\n"
@@ -24,6 +26,12 @@ const char kHelp[] =
     "\n"
     "  --json   one JSON object instead: channels, sampleRate, bitDepth, tempo (thousandths of\n"
     "           a BPM), ppqLength, timeSigNum, timeSigDen, slices [{ppqPos, frames}, ...]\n"
+    "  --png PICTURE\n"
+    "           also draws the loop into a PNG file: the slices' audio laid end to end as\n"
+    "           installed (per channel, minimum and maximum per pixel column), a numbered red\n"
+    "           line at each slice start, bars (darker) and beats (lighter) in grey\n"
+    "  --width W, --height H\n"
+    "           the picture's size in pixels, 16 to 8192; default 800 by 200\n"
     "\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
 
@@ -174,9 +182,43 @@ int InfoCommand(int argc, char** argv)
         fputs(kHelp, stdout);
         return kToolSuccess;
     }
+    // --png and its sizes are taken out first; the rest is "FILE [--json]".
+    const char* png = nullptr;
+    int size[2] = {800, 200};
+    const char* const sizeFlags[2] = {"--width", "--height"};
+    std::vector<char*> rest{argv[0]};
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool isPng = strcmp(argv[i], "--png") == 0;
+        const int which = strcmp(argv[i], "--width") == 0    ? 0
+                          : strcmp(argv[i], "--height") == 0 ? 1
+                                                             : -1;
+        if (!isPng && which < 0)
+        {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc)
+            return ToolUsageError(kCommand, std::string(argv[i]) + " needs a value");
+        const char* value = argv[++i];
+        if (isPng)
+        {
+            png = value;
+            continue;
+        }
+        char* end = nullptr;
+        const long v = strtol(value, &end, 10);
+        if (!*value || *end || v < kPictureMinSize || v > kPictureMaxSize)
+            return ToolUsageError(kCommand,
+                                  std::string(sizeFlags[which]) +
+                                      ": not a number of pixels from 16 to 8192: " + value);
+        size[which] = int(v);
+    }
+    if (!png && rest.size() != size_t(argc))
+        return ToolUsageError(kCommand, "--width and --height go with --png");
     const char* path;
     bool json;
-    if (int status = ToolPathAndJson(kCommand, "file", argc, argv, &path, &json))
+    if (int status = ToolPathAndJson(kCommand, "file", int(rest.size()), rest.data(), &path, &json))
         return status;
 
     std::vector<char> bytes;
@@ -192,6 +234,14 @@ int InfoCommand(int argc, char** argv)
     REXUnloadDLL();
     if (rc != kREXError_NoError)
         return ToolInputError(kCommand, path, LoopErrorText(rc));
+    if (png)
+    {
+        LoopPicture picture;
+        if (!picture.Read(path, error))
+            return ToolInputError(kCommand, path, error);
+        if (!picture.Write(png, size[0], size[1], error))
+            return ToolInputError(kCommand, png, error);
+    }
     if (json)
         PrintJson(loop);
     else

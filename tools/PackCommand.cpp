@@ -2,9 +2,12 @@
 #include "AudioInput.h"
 #include "LoopTiming.h"
 #include "LoopWriter.h"
+#include "OnsetDetector.h"
 #include "ToolCommands.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +18,7 @@ const char kCommand[] = "pack";
 const char kHelp[] =
     "usage: quenzar-tool pack INPUT -o OUTPUT [--tempo BPM] [--bars N] [--sig N/D]\n"
     "                         [--slices F1,F2,...] [--grid N]\n"
+    "                         [--detect [--sensitivity S] [--min-gap MS] [--snap MS]]\n"
     "                         [--name TEXT] [--copyright TEXT] [--url TEXT]\n"
     "\n"
     "Makes a loop file from INPUT, any audio file libsndfile reads (WAV, AIFF, FLAC, ...)\n"
@@ -30,10 +34,18 @@ const char kHelp[] =
     "                      one or to the end; frames before the first belong to no slice\n"
     "  --grid N            N slices of equal length instead\n"
     "                      (neither: one slice of the whole audio)\n"
+    "  --detect            slices where the hits are: onsets found by aubio, each moved back\n"
+    "                      to where its attack rises; the first slice starts at frame 0\n"
+    "  --sensitivity S     0 (only the clearest hits) to 1 (the faintest), default 0.55\n"
+    "  --min-gap MS        no two slices closer than MS milliseconds, default 30\n"
+    "  --snap MS           with --detect and --grid N: a slice within MS milliseconds of one\n"
+    "                      of the N grid lines moves onto it (default 15)\n"
     "  --name, --copyright, --url TEXT\n"
     "                      creator information (UTF-8, at most 255 bytes, one line)\n"
     "\n"
-    "At least one of --tempo and --bars is needed. Without --bars the length follows from\n"
+    "At least one of --tempo and --bars is needed, except with --detect: then aubio's beat\n"
+    "tracker estimates the tempo, the loop is taken as the nearest whole number of beats,\n"
+    "and what was chosen is said on standard error. Without --bars the length follows from\n"
     "the tempo and the audio's duration. Values are rounded half away from zero.\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
 
@@ -49,6 +61,10 @@ struct PackOptions
     const char* name = nullptr;
     const char* copyright = nullptr;
     const char* url = nullptr;
+    bool detect = false;
+    const char* sensitivity = nullptr;
+    const char* minGap = nullptr;
+    const char* snap = nullptr;
 };
 
 // Digits only, at most 19 of them.
@@ -101,9 +117,12 @@ int ParseArguments(int argc, char** argv, PackOptions& o)
         const char* flag;
         const char** value;
     } const options[] = {
-        {"-o", &o.output},   {"--tempo", &o.tempo},         {"--bars", &o.bars},
-        {"--sig", &o.sig},   {"--slices", &o.slices},       {"--grid", &o.grid},
-        {"--name", &o.name}, {"--copyright", &o.copyright}, {"--url", &o.url},
+        {"-o", &o.output},        {"--tempo", &o.tempo},
+        {"--bars", &o.bars},      {"--sig", &o.sig},
+        {"--slices", &o.slices},  {"--grid", &o.grid},
+        {"--name", &o.name},      {"--copyright", &o.copyright},
+        {"--url", &o.url},        {"--sensitivity", &o.sensitivity},
+        {"--min-gap", &o.minGap}, {"--snap", &o.snap},
     };
     for (int i = 1; i < argc; ++i)
     {
@@ -113,6 +132,13 @@ int ParseArguments(int argc, char** argv, PackOptions& o)
             if (o.input)
                 return ToolUsageError(kCommand, std::string("more than one input file: ") + arg);
             o.input = arg;
+            continue;
+        }
+        if (strcmp(arg, "--detect") == 0)
+        {
+            if (o.detect)
+                return ToolUsageError(kCommand, "--detect given twice");
+            o.detect = true;
             continue;
         }
         const char** slot = nullptr;
@@ -133,10 +159,16 @@ int ParseArguments(int argc, char** argv, PackOptions& o)
         return ToolUsageError(kCommand, "no input file");
     if (!o.output)
         return ToolUsageError(kCommand, "no output file (-o OUTPUT)");
-    if (!o.tempo && !o.bars)
-        return ToolUsageError(kCommand, "give --tempo, --bars or both");
+    if (!o.tempo && !o.bars && !o.detect)
+        return ToolUsageError(kCommand, "give --tempo, --bars or both (or --detect)");
     if (o.slices && o.grid)
         return ToolUsageError(kCommand, "give --slices or --grid, not both");
+    if (o.slices && o.detect)
+        return ToolUsageError(kCommand, "give --slices or --detect, not both");
+    if (!o.detect && (o.sensitivity || o.minGap || o.snap))
+        return ToolUsageError(kCommand, "--sensitivity, --min-gap and --snap go with --detect");
+    if (o.snap && !o.grid)
+        return ToolUsageError(kCommand, "--snap needs --grid N (the lines to snap to)");
     return kToolSuccess;
 }
 
@@ -199,16 +231,6 @@ int SliceStarts(const PackOptions& o, uint64_t frames, std::vector<uint64_t>& st
     return kToolSuccess;
 }
 
-bool IsStorableRate(uint32_t rate)
-{
-    if (rate < 1000 || rate > 768000)
-        return false;
-    uint32_t v = rate;
-    while (!(v & 1))
-        v >>= 1;
-    return v < (1u << 16);
-}
-
 std::string Thousandths(uint128 v)
 {
     if (v > uint128(UINT64_MAX))
@@ -218,6 +240,89 @@ std::string Thousandths(uint128 v)
     snprintf(text, sizeof text, "%llu.%03llu", (unsigned long long)(n / 1000),
              (unsigned long long)(n % 1000));
     return text;
+}
+
+// A decimal option as a double in [low, high]; false when it is not one.
+bool ParseRange(const char* text, double low, double high, double& value)
+{
+    Decimal d;
+    if (!ParseDecimal(text, d))
+        return false;
+    value = double(d.num) / double(d.den);
+    return value >= low && value <= high;
+}
+
+struct DetectOptions
+{
+    DetectSettings settings;
+    uint64_t grid = 0; // lines to snap to; 0 for none
+    double snapMs = 15.0;
+};
+
+int ParseDetectOptions(const PackOptions& o, DetectOptions& d)
+{
+    if (o.sensitivity && !ParseRange(o.sensitivity, 0.0, 1.0, d.settings.sensitivity))
+        return ToolUsageError(kCommand, std::string("--sensitivity: not a number from 0 to 1: ") +
+                                            o.sensitivity);
+    if (o.minGap && !ParseRange(o.minGap, 1.0, 10000.0, d.settings.minGapMs))
+        return ToolUsageError(kCommand, std::string("--min-gap: not a number of milliseconds "
+                                                    "from 1 to 10000: ") +
+                                            o.minGap);
+    if (o.snap && !ParseRange(o.snap, 0.0, 10000.0, d.snapMs))
+        return ToolUsageError(kCommand, std::string("--snap: not a number of milliseconds up to "
+                                                    "10000: ") +
+                                            o.snap);
+    if (o.grid && (!ParseCount(o.grid, d.grid) || d.grid < 1))
+        return ToolUsageError(kCommand, std::string("--grid: not a slice count: ") + o.grid);
+    return kToolSuccess;
+}
+
+// Each start within the snap distance of a grid line moves onto it; starts that meet are one.
+std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectOptions& d,
+                              uint64_t frames, uint32_t rate)
+{
+    const double reach = d.snapMs * rate / 1000.0;
+    std::vector<uint64_t> out;
+    for (uint64_t s : starts)
+    {
+        const uint64_t line = uint64_t((uint128(s) * d.grid + frames / 2) / frames);
+        const uint64_t at = uint64_t(uint128(line) * frames / d.grid);
+        const uint64_t moved = std::fabs(double(at) - double(s)) <= reach && at < frames ? at : s;
+        if (out.empty() || moved > out.back())
+            out.push_back(moved);
+    }
+    return out;
+}
+
+// The loop's length in whole beats from aubio's tempo, as a number of bars (beats / numerator),
+// said on standard error; false when no tempo is heard.
+bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
+                  uint16_t sigNum, uint16_t sigDen, Decimal& bars)
+{
+    const double bpm = detector.Tempo();
+    if (!(bpm > 0.0))
+        return false;
+    const double seconds = double(frames) / rate;
+    const uint64_t beats = std::max<uint64_t>(1, uint64_t(std::llround(seconds * bpm / 60.0)));
+    bars.num = beats;
+    bars.den = sigNum;
+    const uint128 tempo = TempoFromBars(bars, sigNum, sigDen, rate, frames);
+    fprintf(stderr,
+            "quenzar-tool pack: %s: aubio hears %.1f BPM; the loop is taken as %llu beat%s of "
+            "1/%u, %s BPM (give --tempo or --bars to choose otherwise)\n",
+            input, bpm, (unsigned long long)beats, beats == 1 ? "" : "s", unsigned(sigDen),
+            Thousandths(tempo).c_str());
+    return true;
+}
+
+bool IsStorableRate(uint32_t rate)
+{
+    if (rate < 1000 || rate > 768000)
+        return false;
+    uint32_t v = rate;
+    while (!(v & 1))
+        v >>= 1;
+    return v < (1u << 16);
 }
 
 std::string Plain(uint128 v)
@@ -266,6 +371,9 @@ int PackCommand(int argc, char** argv)
         return ToolUsageError(kCommand, std::string("--sig: not a time signature N/D "
                                                     "(D a power of 2 up to 64): ") +
                                             o.sig);
+    DetectOptions detect;
+    if (o.detect && (status = ParseDetectOptions(o, detect)) != kToolSuccess)
+        return status;
     std::string meta;
     const struct
     {
@@ -303,8 +411,24 @@ int PackCommand(int argc, char** argv)
         return ToolInputError(kCommand, o.input, "too long for a loop file");
 
     std::vector<uint64_t> starts;
-    status = SliceStarts(o, frames, starts);
-    if (status != kToolSuccess)
+    bool haveBars = o.bars != nullptr;
+    if (o.detect)
+    {
+        const OnsetDetector detector(
+            OnsetDetector::MonoMix(audio.Samples(), audio.Channels(), audio.BitDepth()),
+            audio.Rate());
+        starts = detector.SliceStarts(detect.settings);
+        if (detect.grid)
+            starts = Snapped(starts, detect, frames, audio.Rate());
+        if (!o.tempo && !o.bars)
+        {
+            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars))
+                return ToolInputError(kCommand, o.input,
+                                      "no tempo can be heard in it; give --tempo or --bars");
+            haveBars = true;
+        }
+    }
+    else if ((status = SliceStarts(o, frames, starts)) != kToolSuccess)
         return status;
 
     const uint128 tempo = o.tempo ? TempoFromBpm(tempoBpm)
@@ -313,8 +437,8 @@ int PackCommand(int argc, char** argv)
         return ToolInputError(kCommand, o.input,
                               "tempo " + Thousandths(tempo) +
                                   " BPM is outside the format's range (0.001 to 2147483.647)");
-    const uint128 length = o.bars ? LengthFromBars(bars, sigNum, sigDen)
-                                  : LengthFromTempo(frames, uint64_t(tempo), audio.Rate());
+    const uint128 length = haveBars ? LengthFromBars(bars, sigNum, sigDen)
+                                    : LengthFromTempo(frames, uint64_t(tempo), audio.Rate());
     if (length < 1 || length > kFormatMax)
         return ToolInputError(kCommand, o.input,
                               "loop length of " + Plain(length) +

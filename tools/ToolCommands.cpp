@@ -7,6 +7,8 @@ const ToolCommand kToolCommands[] = {
     {"pack", "make a loop file from an audio file and its slice points", PackCommand},
     {"info", "describe a loop file as the installer reads it", InfoCommand},
     {"check", "check a product folder as the installer will install it", CheckCommand},
+    {"make-product", "make a checked product folder from folders of audio files",
+     MakeProductCommand},
     {nullptr, nullptr, nullptr},
 };
 

@@ -20,6 +20,7 @@ struct ToolCommand
 int PackCommand(int argc, char** argv);
 int InfoCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
+int MakeProductCommand(int argc, char** argv);
 
 // Every command, in the order the help lists them; ends with an entry whose name is null.
 extern const ToolCommand kToolCommands[];

@@ -10,7 +10,7 @@ void PrintHelp(FILE* to)
 {
     fprintf(to, "usage: quenzar-tool COMMAND [ARGUMENTS]\n\ncommands:\n");
     for (const ToolCommand* c = kToolCommands; c->name; ++c)
-        fprintf(to, "  %-6s %s\n", c->name, c->summary);
+        fprintf(to, "  %-12s %s\n", c->name, c->summary);
     fprintf(to, "\n'quenzar-tool COMMAND --help' describes a command.\n"
                 "Exit status: 0 success, 1 bad input, 2 bad usage.\n");
 }

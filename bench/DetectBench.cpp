@@ -1,0 +1,398 @@
+// The accuracy of pack --detect on drum loops assembled from recorded hits (the GMRockKit of
+// Debian's hydrogen-data): straight and swung 16ths at 80 to 160 BPM, velocity layers, decays
+// that overlap, some hits off the grid. Each loop's hits are known, so every slice start is
+// measured against them: F-measure at +-10 ms, and the share of hits whose slice starts within
+// 10 ms before to 2 ms after the attack.
+//
+//   detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] [--sensitivity S]
+//                [--min-gap MS] [--wav FILE] [--verbose]
+//
+// The tuning set (seeds 1..N) is what the defaults were chosen on; the held-out set (seeds from
+// 100001) was not looked at while choosing. --wav writes a 4-bar loop for timing pack itself.
+#include "AudioInput.h"
+#include "OnsetDetector.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace
+{
+const int kRate = 44100;
+
+struct Hit
+{
+    std::string name;
+    std::vector<float> audio; // mono, full scale 1.0
+    size_t attack;            // where its sound begins: the first frame at 2 % of its peak
+};
+
+// One drum of the kit in its velocity layers, softest first.
+struct Drum
+{
+    std::vector<Hit> layers;
+};
+
+bool ReadHit(const std::string& path, Hit& hit)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file)
+        return false;
+    std::vector<float> frames(size_t(info.frames) * size_t(info.channels));
+    const sf_count_t got = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    if (info.samplerate != kRate || got != info.frames)
+        return false;
+    hit.audio.assign(size_t(got), 0.0f);
+    float peak = 0.0f;
+    for (size_t f = 0; f < hit.audio.size(); ++f)
+    {
+        for (int c = 0; c < info.channels; ++c)
+            hit.audio[f] += frames[f * size_t(info.channels) + size_t(c)] / float(info.channels);
+        peak = std::max(peak, std::fabs(hit.audio[f]));
+    }
+    hit.attack = 0;
+    while (hit.attack < hit.audio.size() && std::fabs(hit.audio[hit.attack]) < 0.02f * peak)
+        ++hit.attack;
+    return true;
+}
+
+bool ReadDrum(const std::string& kit, const std::string& name, Drum& drum)
+{
+    static const char* const kLayers[] = {"Softest", "Soft", "Med", "Hard", "Hardest"};
+    for (const char* layer : kLayers)
+    {
+        Hit hit;
+        if (!ReadHit(kit + "/" + name + "-" + layer + ".wav", hit))
+            return false;
+        hit.name = name + "-" + layer;
+        drum.layers.push_back(std::move(hit));
+    }
+    return true;
+}
+
+struct Kit
+{
+    Drum kick, snare, rimshot, sidestick, hatClosed, hatOpen, hatPedal, tom1, tom2, floorTom, ride,
+        crash, cowbell;
+};
+
+bool ReadKit(const std::string& folder, Kit& kit)
+{
+    const struct
+    {
+        const char* name;
+        Drum* drum;
+    } drums[] = {{"Kick", &kit.kick},
+                 {"Snare", &kit.snare},
+                 {"SnareRimshot", &kit.rimshot},
+                 {"SideStick", &kit.sidestick},
+                 {"HatClosed", &kit.hatClosed},
+                 {"HatOpen", &kit.hatOpen},
+                 {"HatPedal", &kit.hatPedal},
+                 {"Tom1", &kit.tom1},
+                 {"Tom2", &kit.tom2},
+                 {"TomFloor", &kit.floorTom},
+                 {"Ride", &kit.ride},
+                 {"Crash", &kit.crash},
+                 {"Cowbell", &kit.cowbell}};
+    for (const auto& d : drums)
+    {
+        if (!ReadDrum(folder, d.name, *d.drum))
+        {
+            fprintf(stderr, "detect_bench: cannot read %s/%s-*.wav (44.1 kHz)\n", folder.c_str(),
+                    d.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Loop
+{
+    double bpm = 120;
+    int beats = 8;
+    std::vector<float> audio;
+    std::vector<double> attacks;    // seconds, ascending: the true slice starts
+    std::vector<std::string> names; // what sounds at each attack
+};
+
+// Places one hit: its frames added at `at` (cut at the loop's end); returns its attack's time.
+double Place(Loop& loop, const Hit& hit, double at)
+{
+    const size_t first = size_t(std::lround(at * kRate));
+    for (size_t i = 0; i < hit.audio.size() && first + i < loop.audio.size(); ++i)
+        loop.audio[first + i] += hit.audio[i];
+    return double(first + hit.attack) / kRate;
+}
+
+// A loop of two bars of 4/4 from a seed: a groove of kick, snare and hats on 16ths (swung or
+// not), with fills, accents and a few hits off the grid.
+Loop MakeLoop(const Kit& kit, uint32_t seed, int bars)
+{
+    std::mt19937 rng(seed);
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    auto layer = [&](const Drum& d, int lo, int hi)
+    { return &d.layers[size_t(lo + pick(hi - lo + 1))]; };
+
+    Loop loop;
+    loop.bpm = 80 + pick(81);
+    loop.beats = 4 * bars;
+    const double beat = 60.0 / loop.bpm;
+    loop.audio.assign(size_t(std::lround(loop.beats * beat * kRate)), 0.0f);
+    const double swing = chance(0.5) ? 0.0 : 0.08 + 0.1 * pick(3) / 2.0; // of a 16th pair
+    const Drum* hat = chance(0.3) ? &kit.ride : &kit.hatClosed;
+    const bool hat16 = chance(0.5);
+    const Drum* backbeat = chance(0.2) ? &kit.rimshot : chance(0.2) ? &kit.sidestick : &kit.snare;
+
+    std::vector<std::pair<double, std::string>> attacks; // with what sounds there
+    std::vector<double> hits; // placement times, to keep off-grid hits clear of the others
+    for (int step = 0; step < loop.beats * 4; ++step)
+    {
+        double at = step * beat / 4;
+        if (step % 2 == 1)
+            at += swing * beat / 2;
+        const int inBar = step % 16;
+        std::vector<const Hit*> here;
+        if (inBar == 0 || (inBar == 8 && chance(0.7)) || chance(0.12))
+            here.push_back(layer(kit.kick, 1, 4));
+        if (inBar == 4 || inBar == 12)
+            here.push_back(layer(*backbeat, 2, 4));
+        else if (chance(0.08))
+            here.push_back(layer(kit.snare, 0, 1)); // ghost notes
+        if (hat16 || step % 2 == 0)
+            here.push_back(layer(chance(0.1) ? kit.hatOpen : *hat, 0, 4));
+        else if (chance(0.15))
+            here.push_back(layer(kit.hatPedal, 0, 4));
+        if (step >= loop.beats * 4 - 4 && chance(0.5))
+        {
+            const Drum* toms[] = {&kit.tom1, &kit.tom2, &kit.floorTom};
+            here.push_back(layer(*toms[pick(3)], 1, 4));
+        }
+        if (step == 0 && chance(0.3))
+            here.push_back(layer(kit.crash, 2, 4));
+        if (here.empty())
+            continue;
+        // Hits of one step sound together; their slice starts at the earliest attack.
+        double first = 1e9;
+        std::string names;
+        for (const Hit* h : here)
+        {
+            first = std::min(first, Place(loop, *h, at));
+            names += " " + h->name;
+        }
+        attacks.push_back({first, names});
+        hits.push_back(at);
+    }
+    // A few hits off the grid (a cowbell or a tom pushed or dragged), at least 50 ms from others.
+    const int offGrid = pick(4);
+    for (int k = 0; k < offGrid; ++k)
+    {
+        const double at =
+            std::uniform_real_distribution<double>(0.05, loop.beats * beat - 0.1)(rng);
+        bool clear = true;
+        for (double h : hits)
+            clear = clear && std::fabs(h - at) >= 0.05;
+        if (!clear)
+            continue;
+        const Hit* h = layer(chance(0.5) ? kit.cowbell : kit.tom1, 1, 4);
+        attacks.push_back({Place(loop, *h, at), " " + h->name + " (off the grid)"});
+        hits.push_back(at);
+    }
+    std::sort(attacks.begin(), attacks.end());
+    for (const auto& a : attacks)
+    {
+        loop.attacks.push_back(a.first);
+        loop.names.push_back(a.second);
+    }
+    // Mastered to 1 dB below full scale, as a publisher delivers it.
+    float peak = 0.0f;
+    for (float s : loop.audio)
+        peak = std::max(peak, std::fabs(s));
+    for (float& s : loop.audio)
+        s = s * 0.89f / peak;
+    return loop;
+}
+
+// The loop as 16-bit integers, as pack reads a 16-bit WAV.
+std::vector<int32_t> Quantised(const std::vector<float>& audio)
+{
+    std::vector<int32_t> out(audio.size());
+    for (size_t i = 0; i < audio.size(); ++i)
+        out[i] = int32_t(std::lround(std::max(-1.0f, std::min(1.0f, audio[i])) * 32767.0f));
+    return out;
+}
+
+struct Score
+{
+    int hits = 0;
+    int starts = 0;
+    int matched = 0;  // one-to-one at +-10 ms
+    int inWindow = 0; // hits with a start from 10 ms before to 2 ms after
+    int tempoRight = 0;
+    int loops = 0;
+    double seconds = 0; // detection time of all loops
+};
+
+// With verbose, every hit without a start in its window and every start that matched no hit.
+void Measure(const Loop& loop, const std::vector<uint64_t>& starts, Score& score, bool verbose)
+{
+    std::vector<double> found;
+    for (uint64_t s : starts)
+        found.push_back(double(s) / kRate);
+    score.hits += int(loop.attacks.size());
+    score.starts += int(found.size());
+    // Greedy one-to-one matching in time order: both lists are ascending.
+    std::vector<bool> used(found.size(), false);
+    for (double t : loop.attacks)
+    {
+        int best = -1;
+        for (size_t k = 0; k < found.size(); ++k)
+        {
+            if (!used[k] && std::fabs(found[k] - t) <= 0.010 &&
+                (best < 0 || std::fabs(found[k] - t) < std::fabs(found[size_t(best)] - t)))
+                best = int(k);
+        }
+        if (best >= 0)
+        {
+            used[size_t(best)] = true;
+            score.matched++;
+        }
+        bool window = false;
+        double nearest = 1e9;
+        for (double f : found)
+        {
+            window = window || (f >= t - 0.010 && f <= t + 0.002);
+            nearest = std::fabs(f - t) < std::fabs(nearest) ? f - t : nearest;
+        }
+        score.inWindow += window ? 1 : 0;
+        if (verbose && !window)
+        {
+            printf("  hit %8.4f s: nearest start %+8.1f ms\n", t, nearest * 1000);
+            for (size_t k = 0; k < loop.attacks.size(); ++k)
+            {
+                if (loop.attacks[k] == t)
+                    printf("    sounding:%s\n", loop.names[k].c_str());
+            }
+        }
+    }
+    for (size_t k = 0; verbose && k < found.size(); ++k)
+    {
+        if (!used[k])
+            printf("  start %8.4f s matches no hit\n", found[k]);
+    }
+}
+
+bool WriteWav(const std::string& path, const std::vector<int32_t>& samples)
+{
+    SF_INFO info = {};
+    info.channels = 1;
+    info.samplerate = kRate;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<int> wide(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        wide[i] = samples[i] << 16;
+    const bool ok =
+        sf_writef_int(file, wide.data(), sf_count_t(wide.size())) == sf_count_t(wide.size());
+    sf_close(file);
+    return ok;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] "
+                        "[--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]\n");
+        return 2;
+    }
+    const std::string kitFolder = argv[1];
+    std::string set = "tuning";
+    int loops = 100;
+    DetectSettings settings;
+    std::string wav;
+    bool verbose = false;
+    for (int i = 2; i < argc; i += 2)
+    {
+        const std::string flag = argv[i];
+        if (flag == "--verbose")
+        {
+            verbose = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+        {
+            fprintf(stderr, "detect_bench: %s needs a value\n", flag.c_str());
+            return 2;
+        }
+        if (flag == "--set")
+            set = argv[i + 1];
+        else if (flag == "--loops")
+            loops = atoi(argv[i + 1]);
+        else if (flag == "--sensitivity")
+            settings.sensitivity = atof(argv[i + 1]);
+        else if (flag == "--min-gap")
+            settings.minGapMs = atof(argv[i + 1]);
+        else if (flag == "--wav")
+            wav = argv[i + 1];
+        else
+        {
+            fprintf(stderr, "detect_bench: unknown option %s\n", flag.c_str());
+            return 2;
+        }
+    }
+    Kit kit;
+    if (!ReadKit(kitFolder, kit))
+        return 1;
+    if (!wav.empty())
+    {
+        const Loop loop = MakeLoop(kit, 7, 4);
+        if (!WriteWav(wav, Quantised(loop.audio)))
+            return 1;
+        printf("%s: 4 bars at %.0f BPM, %zu hits\n", wav.c_str(), loop.bpm, loop.attacks.size());
+        return 0;
+    }
+
+    const uint32_t firstSeed = set == "held-out" ? 100001 : 1;
+    Score score;
+    for (int n = 0; n < loops; ++n)
+    {
+        const Loop loop = MakeLoop(kit, firstSeed + uint32_t(n), 2);
+        const auto begin = std::chrono::steady_clock::now();
+        const OnsetDetector detector(OnsetDetector::MonoMix(Quantised(loop.audio), 1, 16), kRate);
+        const std::vector<uint64_t> starts = detector.SliceStarts(settings);
+        score.seconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        if (verbose)
+            printf("loop %u: %.0f BPM\n", firstSeed + uint32_t(n), loop.bpm);
+        Measure(loop, starts, score, verbose);
+        const double seconds = double(loop.audio.size()) / kRate;
+        const double bpm = detector.Tempo();
+        score.tempoRight += std::lround(seconds * bpm / 60.0) == loop.beats ? 1 : 0;
+        score.loops++;
+    }
+    const double precision = score.starts ? double(score.matched) / score.starts : 0;
+    const double recall = score.hits ? double(score.matched) / score.hits : 0;
+    const double f = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
+    printf("| %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %9.1f %% | %7.1f %% | %6.2f |\n",
+           set.c_str(), score.loops, score.hits, score.starts, precision, recall, f,
+           100.0 * score.inWindow / std::max(1, score.hits),
+           100.0 * score.tempoRight / std::max(1, score.loops),
+           1000.0 * score.seconds / std::max(1, score.loops));
+    return 0;
+}

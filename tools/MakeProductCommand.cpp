@@ -1,0 +1,527 @@
+// quenzar-tool make-product: a folder of audio files per suite becomes a product folder that the
+// installer installs: loops packed, install.xml written, the program folder copied, and the
+// result checked the way the installer will read it.
+#include "LoopPicture.h"
+#include "QorDir.h"
+#include "ToolCommands.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+const char kCommand[] = "make-product";
+
+const char kHelp[] =
+    "usage: quenzar-tool make-product SRC -o PRODUCT --name NAME [--licence FILE]\n"
+    "                                 [--installer DIR] [--grid N (--tempo BPM | --bars N)]\n"
+    "                                 [--png]\n"
+    "\n"
+    "Makes a product folder from SRC, which holds one folder per suite with its audio files\n"
+    "(WAV, AIFF, FLAC: whatever libsndfile reads; other files are passed over). Each file is\n"
+    "packed into PRODUCT/Loops/<suite>/<file name>.rx2 with --detect (or --grid N), the\n"
+    "script PRODUCT/Installer/install.xml is written, the program folder is copied into\n"
+    "PRODUCT/Installer/, and the product is checked as 'quenzar-tool check' does.\n"
+    "\n"
+    "  -o PRODUCT       the product folder to make; it must not exist or be empty\n"
+    "  --name NAME      the product's name (one line of UTF-8, at most 63 bytes)\n"
+    "  --licence FILE   the licence text (UTF-8, at most 2047 bytes; line breaks are dropped\n"
+    "                   by the installer); without it the installer shows its own\n"
+    "  --installer DIR  the program folder to ship, with the installer program in it\n"
+    "                   (default: the Installer folder built beside the tool)\n"
+    "  --grid N, --tempo BPM, --bars N\n"
+    "                   given to pack for every file: N even slices instead of detected ones\n"
+    "                   (--grid needs --tempo or --bars); a tempo or length for all\n"
+    "  --png            a picture <name>.png beside each loop (see 'quenzar-tool info --png')\n"
+    "                   and PRODUCT/index.html, a contact sheet of them all\n"
+    "\n"
+    "A suite of more than 64 files (the most a suite holds) is split into suites \"<suite> 1\",\n"
+    "\"<suite> 2\", ... of 64 files each. Suites and loops are in the byte order of their names.\n"
+    "Exit status: check's (0 the product installs, 1 it does not or a file could not be\n"
+    "packed), 2 bad usage.\n";
+
+constexpr size_t kSuiteFiles = 64;
+constexpr size_t kProductNameMax = 63;
+constexpr size_t kSuiteNameMax = 255;
+constexpr size_t kItemMax = 511;
+constexpr size_t kLicenceMax = 2047;
+
+struct Options
+{
+    const char* source = nullptr;
+    const char* product = nullptr;
+    const char* name = nullptr;
+    const char* licence = nullptr;
+    const char* installer = nullptr;
+    const char* grid = nullptr;
+    const char* tempo = nullptr;
+    const char* bars = nullptr;
+    bool png = false;
+};
+
+struct Loop
+{
+    fs::path source;
+    std::string name;    // without extension
+    std::string summary; // slices and tempo, for the contact sheet
+};
+
+struct Suite
+{
+    std::string name;
+    std::vector<Loop> loops;
+};
+
+// Strict UTF-8 without control characters: what the installer reads back byte for byte.
+bool IsPlainText(const std::string& text)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.c_str());
+    while (*p)
+    {
+        if (*p < 0x20 || *p == 0x7F)
+            return false;
+        if (*p < 0x80)
+        {
+            ++p;
+            continue;
+        }
+        const int more = (*p & 0xE0) == 0xC0   ? 1
+                         : (*p & 0xF0) == 0xE0 ? 2
+                         : (*p & 0xF8) == 0xF0 ? 3
+                                               : -1;
+        if (more < 0)
+            return false;
+        uint32_t cp = *p & (0x3F >> more);
+        for (int k = 1; k <= more; ++k)
+        {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += more + 1;
+    }
+    return true;
+}
+
+// Text for the script: the four references every reader of it knows.
+std::string Xml(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Html(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+    {
+        switch (c)
+        {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+// A relative path as a URL path: every byte but unreserved ones and "/" percent-encoded.
+std::string UrlPath(const std::string& path)
+{
+    std::string out;
+    for (unsigned char c : path)
+    {
+        if (isalnum(c) || strchr("-._~/", c))
+            out += char(c);
+        else
+        {
+            char hex[4];
+            snprintf(hex, sizeof hex, "%%%02X", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+bool IsAudio(const fs::path& path)
+{
+    SF_INFO info = {};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file)
+        sf_close(file);
+    return file != nullptr;
+}
+
+int ParseArguments(int argc, char** argv, Options& o)
+{
+    struct
+    {
+        const char* flag;
+        const char** value;
+    } const options[] = {{"-o", &o.product},        {"--name", &o.name},
+                         {"--licence", &o.licence}, {"--installer", &o.installer},
+                         {"--grid", &o.grid},       {"--tempo", &o.tempo},
+                         {"--bars", &o.bars}};
+    for (int i = 1; i < argc; ++i)
+    {
+        const char* arg = argv[i];
+        if (arg[0] != '-' || arg[1] == 0)
+        {
+            if (o.source)
+                return ToolUsageError(kCommand, std::string("more than one source folder: ") + arg);
+            o.source = arg;
+            continue;
+        }
+        if (strcmp(arg, "--png") == 0)
+        {
+            o.png = true;
+            continue;
+        }
+        const char** slot = nullptr;
+        for (const auto& option : options)
+        {
+            if (strcmp(arg, option.flag) == 0)
+                slot = option.value;
+        }
+        if (!slot)
+            return ToolUsageError(kCommand, std::string("unknown option ") + arg);
+        if (i + 1 >= argc)
+            return ToolUsageError(kCommand, std::string(arg) + " needs a value");
+        if (*slot)
+            return ToolUsageError(kCommand, std::string(arg) + " given twice");
+        *slot = argv[++i];
+    }
+    if (!o.source)
+        return ToolUsageError(kCommand, "no source folder");
+    if (!o.product)
+        return ToolUsageError(kCommand, "no product folder (-o PRODUCT)");
+    if (!o.name)
+        return ToolUsageError(kCommand, "no product name (--name NAME)");
+    const std::string name = o.name;
+    if (name.empty() || name.size() > kProductNameMax || !IsPlainText(name) ||
+        name.find('"') != std::string::npos)
+        return ToolUsageError(kCommand, "--name: must be one line of UTF-8 of 1 to 63 bytes "
+                                        "without double quotes");
+    if (o.grid && !o.tempo && !o.bars)
+        return ToolUsageError(kCommand, "--grid needs --tempo or --bars");
+    return kToolSuccess;
+}
+
+// The suites of the source folder with their audio files, split at 64; a reason on failure.
+bool ReadSuites(const fs::path& source, std::vector<Suite>& suites, std::string& error)
+{
+    std::error_code ec;
+    std::vector<fs::path> folders;
+    for (const fs::directory_entry& e : fs::directory_iterator(source, ec))
+    {
+        if (e.is_directory() && e.path().filename().string()[0] != '.')
+            folders.push_back(e.path());
+    }
+    if (ec)
+    {
+        error = ec.message();
+        return false;
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders)
+    {
+        const std::string suite = folder.filename().string();
+        if (!IsPlainText(suite) || suite.find('"') != std::string::npos)
+        {
+            error = "the folder name \"" + suite +
+                    "\" cannot be a suite name (not UTF-8, a control character or a double quote)";
+            return false;
+        }
+        std::vector<Loop> loops;
+        for (const fs::directory_entry& e : fs::directory_iterator(folder, ec))
+        {
+            const fs::path p = e.path();
+            if (!e.is_regular_file() || p.filename().string()[0] == '.' || !IsAudio(p))
+                continue;
+            const std::string name = p.stem().string();
+            if (!IsPlainText(name))
+            {
+                error = p.string() + ": its name is not UTF-8 or holds a control character";
+                return false;
+            }
+            loops.push_back({p, name, ""});
+        }
+        std::sort(loops.begin(), loops.end(),
+                  [](const Loop& a, const Loop& b) { return a.source < b.source; });
+        for (size_t i = 1; i < loops.size(); ++i)
+        {
+            if (loops[i].name == loops[i - 1].name)
+            {
+                error = loops[i - 1].source.string() + " and " + loops[i].source.string() +
+                        " would both be the loop \"" + loops[i].name + "\"";
+                return false;
+            }
+        }
+        if (loops.empty())
+        {
+            fprintf(stderr, "quenzar-tool %s: %s: no audio files; no suite made of it\n", kCommand,
+                    folder.c_str());
+            continue;
+        }
+        const size_t parts = (loops.size() + kSuiteFiles - 1) / kSuiteFiles;
+        if (parts > 1)
+            fprintf(stderr,
+                    "quenzar-tool %s: %s: %zu files are more than the 64 a suite holds; split "
+                    "into the suites \"%s 1\" to \"%s %zu\"\n",
+                    kCommand, folder.c_str(), loops.size(), suite.c_str(), suite.c_str(), parts);
+        for (size_t part = 0; part < parts; ++part)
+        {
+            Suite s;
+            s.name = parts > 1 ? suite + " " + std::to_string(part + 1) : suite;
+            const size_t first = part * kSuiteFiles;
+            s.loops.assign(loops.begin() + long(first),
+                           loops.begin() + long(std::min(loops.size(), first + kSuiteFiles)));
+            if (s.name.size() > kSuiteNameMax)
+            {
+                error = "the suite name \"" + s.name + "\" is longer than 255 bytes";
+                return false;
+            }
+            suites.push_back(std::move(s));
+        }
+    }
+    return true;
+}
+
+std::string ItemPath(const Suite& suite, const Loop& loop)
+{
+    return "Loops/" + suite.name + "/" + loop.name + ".rx2";
+}
+
+int Pack(const Options& o, const Loop& loop, const fs::path& output)
+{
+    std::vector<std::string> args = {"pack", loop.source.string(), "-o", output.string()};
+    if (o.grid)
+        args.insert(args.end(), {"--grid", o.grid});
+    else
+        args.push_back("--detect");
+    if (o.tempo)
+        args.insert(args.end(), {"--tempo", o.tempo});
+    if (o.bars)
+        args.insert(args.end(), {"--bars", o.bars});
+    if (loop.name.size() <= 255)
+        args.insert(args.end(), {"--name", loop.name});
+    args.insert(args.end(), {"--copyright", o.name});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    return PackCommand(int(argv.size()), argv.data());
+}
+
+bool ReadLicence(const char* path, std::string& text, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        error = "cannot open";
+        return false;
+    }
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    // Line breaks and tabs vanish in the installer's reader; they become spaces here.
+    for (char& c : text)
+    {
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (!IsPlainText(text))
+        error = "not UTF-8 text";
+    else if (text.size() > kLicenceMax)
+        error = "longer than the 2047 bytes the installer shows";
+    else
+        return true;
+    return false;
+}
+
+std::string Script(const Options& o, const std::vector<Suite>& suites, const std::string& licence)
+{
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<product name='" + Xml(o.name) + "'>\n";
+    for (const Suite& s : suites)
+    {
+        xml += "<suite name='" + Xml(s.name) + "'>\n";
+        for (const Loop& loop : s.loops)
+            xml += "<item>" + Xml(ItemPath(s, loop)) + "</item>\n";
+        xml += "</suite>\n";
+    }
+    xml += "</product>\n";
+    if (!licence.empty())
+        xml += "<License>" + Xml(licence) + "</License>\n";
+    return xml;
+}
+
+std::string ContactSheet(const Options& o, const std::vector<Suite>& suites)
+{
+    std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                       "<title>" +
+                       Html(o.name) +
+                       "</title>\n<style>\nbody { font-family: sans-serif; margin: 2em; }\n"
+                       "figure { margin: 0 0 1.5em 0; }\nimg { border: 1px solid #ccc; }\n"
+                       "</style>\n</head>\n<body>\n<h1>" +
+                       Html(o.name) + "</h1>\n";
+    for (const Suite& s : suites)
+    {
+        html += "<h2>" + Html(s.name) + "</h2>\n";
+        for (const Loop& loop : s.loops)
+        {
+            const std::string png = "Loops/" + s.name + "/" + loop.name + ".png";
+            html += "<figure><img src=\"" + Html(UrlPath(png)) +
+                    "\" width=\"800\" height=\"200\" alt=\"" + Html(loop.name) + "\"><figcaption>" +
+                    Html(loop.name) + " (" + loop.summary + ")</figcaption></figure>\n";
+        }
+    }
+    return html + "</body>\n</html>\n";
+}
+
+bool WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    return bool(out);
+}
+
+// The program folder built beside the tool: <tool's folder>/../Installer.
+fs::path DefaultInstaller()
+{
+    QorDir dir;
+    if (!dir.SetPath(kPathLocal))
+        return fs::path();
+    dir.CloseFolder();
+    return fs::path(dir.GetPath()) / "Installer";
+}
+} // namespace
+
+int MakeProductCommand(int argc, char** argv)
+{
+    if (ToolWantsHelp(argc, argv))
+    {
+        fputs(kHelp, stdout);
+        return kToolSuccess;
+    }
+    Options o;
+    if (int status = ParseArguments(argc, argv, o))
+        return status;
+
+    std::string licence, error;
+    if (o.licence && !ReadLicence(o.licence, licence, error))
+        return ToolInputError(kCommand, o.licence, error);
+    const fs::path installer = o.installer ? fs::path(o.installer) : DefaultInstaller();
+    std::error_code ec;
+    if (!fs::is_directory(installer, ec))
+        return ToolInputError(kCommand, installer.string(), "no such program folder");
+    // A product without its program cannot be installed by anyone.
+    if (!fs::exists(installer / "quenzar", ec) && !fs::exists(installer / "quenzar.exe", ec))
+        return ToolInputError(kCommand, installer.string(),
+                              "holds no installer program (quenzar or quenzar.exe)");
+    const fs::path product = o.product;
+    if (fs::exists(product, ec) && !fs::is_empty(product, ec))
+        return ToolInputError(kCommand, product.string(), "exists and is not empty");
+    std::vector<Suite> suites;
+    if (!fs::is_directory(o.source, ec))
+        return ToolInputError(kCommand, o.source, "no such folder");
+    if (!ReadSuites(o.source, suites, error))
+        return ToolInputError(kCommand, o.source, error);
+    if (suites.empty())
+        return ToolInputError(kCommand, o.source, "holds no folder of audio files");
+
+    for (Suite& s : suites)
+    {
+        for (Loop& loop : s.loops)
+        {
+            const std::string item = ItemPath(s, loop);
+            if (item.size() > kItemMax)
+                return ToolInputError(kCommand, loop.source.string(),
+                                      "its path in the product is longer than 511 bytes");
+            const fs::path output = product / item;
+            fs::create_directories(output.parent_path(), ec);
+            if (ec)
+                return ToolInputError(kCommand, output.parent_path().string(), ec.message());
+            if (int status = Pack(o, loop, output))
+                return status == kToolBadUsage ? kToolBadInput : status;
+            if (o.png)
+            {
+                fs::path png = output;
+                png.replace_extension(".png");
+                LoopPicture picture;
+                if (!picture.Read(output.c_str(), error) ||
+                    !picture.Write(png.c_str(), 800, 200, error))
+                    return ToolInputError(kCommand, png.string(), error);
+                char summary[96];
+                snprintf(summary, sizeof summary, "%zu slice%s, %u.%03u BPM",
+                         picture.sliceStarts.size(), picture.sliceStarts.size() == 1 ? "" : "s",
+                         picture.tempo / 1000, picture.tempo % 1000);
+                loop.summary = summary;
+            }
+        }
+    }
+
+    fs::create_directories(product / "Installer", ec);
+    fs::copy(installer, product / "Installer",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        return ToolInputError(kCommand, installer.string(), "cannot copy: " + ec.message());
+    if (!WriteText(product / "Installer" / "install.xml", Script(o, suites, licence)))
+        return ToolInputError(kCommand, (product / "Installer" / "install.xml").string(),
+                              "cannot write");
+    if (o.png && !WriteText(product / "index.html", ContactSheet(o, suites)))
+        return ToolInputError(kCommand, (product / "index.html").string(), "cannot write");
+
+    std::string check = product.string();
+    std::vector<char*> checkArgv = {const_cast<char*>("check"), &check[0]};
+    return CheckCommand(int(checkArgv.size()), checkArgv.data());
+}
