@@ -2,9 +2,8 @@
 
 #include "XlibColorSafe.h"
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -50,24 +48,6 @@ std::string XorgConf(int cx, int cy)
            "EndSection\n";
 }
 
-bool ManagerRunning()
-{
-    Display* dpy = XOpenDisplay(nullptr);
-    if (!dpy)
-        return false;
-    Atom type = None;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(dpy, DefaultRootWindow(dpy),
-                       XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                       AnyPropertyType, &type, &format, &count, &after, &data);
-    const bool bRunning = data && count == 1;
-    if (data)
-        XFree(data);
-    XCloseDisplay(dpy);
-    return bRunning;
-}
 } // namespace
 
 DesktopServer::DesktopServer(Kind kind, int cx, int cy) : m_kind(kind), m_cx(cx), m_cy(cy)
@@ -90,61 +70,55 @@ DesktopServer::~DesktopServer()
 
 bool DesktopServer::Start(std::string* pError)
 {
-    int fds[2];
-    if (m_folder.empty() || pipe(fds) != 0)
+    if (m_folder.empty())
     {
-        *pError = "no temporary folder or pipe";
+        *pError = "no temporary folder";
         return false;
     }
-    // The server writes the number it chose to this descriptor.
-    const std::string fd = std::to_string(fds[1]);
-    std::vector<std::string> argv;
-    if (m_kind == kXvfb)
-        argv = {"Xvfb",      "-displayfd",
-                fd,          "-screen",
-                "0",         std::to_string(m_cx) + "x" + std::to_string(m_cy) + "x24",
-                "-nolisten", "tcp"};
-    else
+    if (m_kind == kXorgDummy)
     {
         std::ofstream(m_folder + "xorg.conf") << XorgConf(m_cx, m_cy);
         fs::create_directories(m_folder + "xorg.conf.d");
-        argv = {"Xorg",
-                "-displayfd",
-                fd,
-                "-config",
-                m_folder + "xorg.conf",
-                "-configdir",
-                m_folder + "xorg.conf.d",
-                "-logfile",
-                m_folder + "Xorg.log",
-                "-noreset",
-                "-nolisten",
-                "tcp",
-                "-novtswitch",
-                "-sharevts"};
     }
-    m_server = Spawn(argv, m_folder + "server.txt");
-    close(fds[1]);
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    char c = 0;
-    while (c != '\n' && std::chrono::steady_clock::now() < deadline)
+    // The server must not reset when the last client leaves, which would drop connections made
+    // meanwhile. A display number that no other server holds, as scripts/test finds one, above the
+    // range that scripts/test uses; taken by another server meanwhile, the next one.
+    for (int n = 140; n < 200 && m_server < 0; n++)
     {
-        struct pollfd pfd = {fds[0], POLLIN, 0};
-        if (poll(&pfd, 1, 100) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        else if (pfd.revents & POLLHUP)
-            break;
+        const std::string display = ":" + std::to_string(n);
+        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+            fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            continue;
+        std::vector<std::string> argv;
+        if (m_kind == kXvfb)
+            argv = {"Xvfb",
+                    display,
+                    "-screen",
+                    "0",
+                    std::to_string(m_cx) + "x" + std::to_string(m_cy) + "x24",
+                    "-noreset",
+                    "-nolisten",
+                    "tcp"};
+        else
+            argv = {"Xorg",       display,
+                    "-config",    m_folder + "xorg.conf",
+                    "-configdir", m_folder + "xorg.conf.d",
+                    "-logfile",   m_folder + "Xorg.log",
+                    "-noreset",   "-nolisten",
+                    "tcp",        "-novtswitch",
+                    "-sharevts"};
+        m_server = Spawn(argv, m_folder + "server.txt");
+        setenv("DISPLAY", display.c_str(), 1);
+        if (!WaitForServer())
+            Stop(m_server);
     }
-    close(fds[0]);
-    if (m_server < 0 || number.empty())
+    if (m_server < 0)
     {
         std::ifstream log(m_folder + (m_kind == kXvfb ? "server.txt" : "Xorg.log"));
-        *pError = std::string(argv[0]) +
+        *pError = std::string(m_kind == kXvfb ? "Xvfb" : "Xorg") +
                   " did not start: " + std::string(std::istreambuf_iterator<char>(log), {});
         return false;
     }
-    setenv("DISPLAY", (":" + number).c_str(), 1);
     if (m_kind == kXorgDummy)
     {
         // No monitor but those of the test: the output off, the whole virtual screen kept.
@@ -159,16 +133,47 @@ bool DesktopServer::Start(std::string* pError)
     return true;
 }
 
+bool DesktopServer::WaitForServer()
+{
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        // A server that could not take the number ends at once.
+        if (waitpid(m_server, nullptr, WNOHANG) == m_server)
+        {
+            m_server = -1;
+            return false;
+        }
+        if (Display* dpy = XOpenDisplay(nullptr))
+        {
+            XCloseDisplay(dpy);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 bool DesktopServer::StartWindowManager()
 {
     if (m_manager > 0)
         return true;
-    m_manager = Spawn({"openbox", "--sm-disable"}, m_folder + "openbox.txt");
+    // Openbox runs the startup command once it manages windows; a window mapped before that
+    // may stay unmanaged.
+    const std::string ready = m_folder + "openbox-ready";
+    m_manager =
+        Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, m_folder + "openbox.txt");
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!ManagerRunning())
+    while (!fs::exists(ready))
     {
-        if (std::chrono::steady_clock::now() > deadline || m_manager < 0)
+        if (std::chrono::steady_clock::now() > deadline || m_manager < 0 ||
+            waitpid(m_manager, nullptr, WNOHANG) == m_manager)
+        {
+            std::ifstream log(m_folder + "openbox.txt");
+            std::cerr << "openbox: " << std::string(std::istreambuf_iterator<char>(log), {})
+                      << "\n";
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
@@ -194,15 +199,19 @@ pid_t DesktopServer::Spawn(const std::vector<std::string>& argv, const std::stri
     for (const std::string& arg : argv)
         args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? pid : -1;
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    // The servers end with the test, also when it is killed.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0)
+    {
+        dup2(fd, 1);
+        dup2(fd, 2);
+    }
+    execvp(args[0], args.data());
+    _exit(127);
 }
 
 void DesktopServer::Stop(pid_t& pid)

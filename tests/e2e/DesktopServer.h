@@ -2,7 +2,7 @@
 // An X server of the test program's own, as users' desktops have them: Xvfb, or Xorg with the
 // dummy video driver (which, unlike Xvfb, takes RandR monitors), optionally with the openbox
 // window manager. Started before the program's first X connection, it becomes the program's
-// DISPLAY; the server picks a free display number itself.
+// DISPLAY.
 #include <sys/types.h>
 
 #include <string>
@@ -35,6 +35,8 @@ class DesktopServer
     static int Run(const std::vector<std::string>& argv);
 
   private:
+    // Waits until the server takes connections; false when it ended.
+    bool WaitForServer();
     static pid_t Spawn(const std::vector<std::string>& argv, const std::string& output);
     static void Stop(pid_t& pid);
 

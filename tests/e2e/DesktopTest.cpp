@@ -31,6 +31,7 @@ const int kScreenCy = 1080;
 // The window's controls, in the window's own coordinates.
 const int kAcceptX = 489, kAcceptY = 279;
 const int kDeclineX = 389, kDeclineY = 279;
+const int kAcceptLeft = 444, kAcceptRight = 534, kButtonTop = 270, kButtonBottom = 289;
 const char kProduct[] = "Tessary Grooves";
 const uint32_t kLicenceBack = Rgb(0, 0, 80);
 const uint32_t kLicenceText = Rgb(255, 255, 200);
@@ -165,6 +166,30 @@ void CloseBox(Window w)
 void Type(const char* key)
 {
     ASSERT_EQ(0, DesktopServer::Run({"xdotool", "key", key}));
+}
+
+// The licence page once it is drawn whole, with the licence text, at the scale.
+Image LicencePage(InstallerRun& run, int scale)
+{
+    Image shot;
+    run.WaitForScreen(
+        run.MainWindow(),
+        [&](const Image& image)
+        {
+            return image.cx == 545 * scale &&
+                   image.At((kAcceptLeft + 2) * scale, 276 * scale) == Rgb(180, 180, 200) &&
+                   image.Holds(11 * scale, 86 * scale, 463 * scale, 102 * scale, kLicenceText);
+        },
+        &shot);
+    return shot;
+}
+
+// The fonts.conf of a user: the system's, then the user's own rules.
+std::string FontConfig(const std::string& rules)
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+           "  <include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>\n" +
+           rules + "</fontconfig>\n";
 }
 
 class DesktopTest : public ::testing::Test
@@ -302,4 +327,122 @@ TEST_F(DesktopTest, TheWindowManagersCloseBoxEndsTheInstallerCleanly)
     EXPECT_EQ(0, run.WaitExit());
     EXPECT_FALSE(fs::exists(run.Library() + kProduct));
     EXPECT_EQ("", run.Stderr());
+}
+
+TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
+{
+    InstallerRun& plain = NewRun();
+    ASSERT_TRUE(plain.Start()) << plain.Stderr();
+    const Image expected = LicencePage(plain, 1);
+    plain.Click(plain.MainWindow(), kDeclineX, kDeclineY);
+    ASSERT_EQ(0, plain.WaitExit());
+    ASSERT_EQ("", plain.Stderr());
+    // Grey levels at the glyphs' edges: anti-aliased.
+    std::vector<uint32_t> text = expected.Region(11, 86, 463, 102);
+    std::sort(text.begin(), text.end());
+    EXPECT_GT(std::unique(text.begin(), text.end()) - text.begin(), 2);
+
+    struct Case
+    {
+        const char* name;
+        std::string rules;
+        bool bSame;        // the page looks as without the configuration
+        std::string error; // what the installer says
+    } cases[] = {
+        {"anti-aliasing and hinting off, emboldening on",
+         "  <match target=\"font\">\n"
+         "    <edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>\n"
+         "    <edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>\n"
+         "    <edit name=\"embolden\" mode=\"assign\"><bool>true</bool></edit>\n"
+         "  </match>\n"
+         "  <match target=\"pattern\">\n"
+         "    <edit name=\"antialias\" mode=\"assign\"><bool>false</bool></edit>\n"
+         "  </match>\n",
+         true, ""},
+        {"without the face",
+         "  <selectfont><rejectfont><glob>*Liberation*</glob></rejectfont></selectfont>\n", false,
+         "The font \"Liberation Sans\" was not found; text is drawn with"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InstallerRun& run = NewRun();
+        run.WriteFile("fonts.conf", FontConfig(c.rules));
+        run.SetEnv("FONTCONFIG_FILE", run.Product() + "fonts.conf");
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        const Image shown = LicencePage(run, 1);
+        if (c.bSame)
+        {
+            EXPECT_TRUE(shown.px == expected.px);
+        }
+        else
+        {
+            EXPECT_FALSE(shown.px.empty());
+        }
+        run.Click(run.MainWindow(), kDeclineX, kDeclineY);
+        EXPECT_EQ(0, run.WaitExit());
+        // Said once, on one line.
+        const std::string error = run.Stderr();
+        EXPECT_EQ(0u, error.find(c.error)) << error;
+        EXPECT_EQ(c.error.empty() ? 0 : 1, std::count(error.begin(), error.end(), '\n')) << error;
+    }
+}
+
+TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
+{
+    InstallerRun& normal = NewRun();
+    normal.SetEnv("GDK_SCALE", "");
+    ASSERT_TRUE(normal.Start()) << normal.Stderr();
+    const Image one = LicencePage(normal, 1);
+    normal.Click(normal.MainWindow(), kDeclineX, kDeclineY);
+    ASSERT_EQ(0, normal.WaitExit());
+
+    struct Case
+    {
+        const char* name;
+        const char* gdkScale;  // the environment's GDK_SCALE
+        const char* resources; // the screen's resources
+        int scale;
+    } cases[] = {
+        {"GDK_SCALE=2", "2", "", 2},
+        {"Xft.dpi 192", "", "Xft.dpi:\t192\n", 2},
+        {"Xft.dpi 144", "", "Xft.dpi: 144\n", 2},
+        {"Xft.dpi 120", "", "Xft.dpi:\t120\n", 1},
+        {"GDK_SCALE=1 before Xft.dpi", "1", "Xft.dpi:\t192\n", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        XChangeProperty(Dpy(), Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        (const unsigned char*)c.resources, (int)strlen(c.resources));
+        XSync(Dpy(), False);
+        InstallerRun& run = NewRun();
+        run.SetEnv("GDK_SCALE", c.gdkScale);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        const int s = c.scale;
+        const std::vector<int> geometry = Geometry(run.MainWindow());
+        ASSERT_EQ(4u, geometry.size());
+        EXPECT_EQ(545 * s, geometry[2]);
+        EXPECT_EQ(300 * s, geometry[3]);
+        const Image shown = LicencePage(run, s);
+        ASSERT_EQ(545 * s, shown.cx);
+        if (s == 1)
+        {
+            EXPECT_TRUE(shown.px == one.px);
+        }
+        // The "Accept" button covers twice its rectangle: each of its pixels, beside the label,
+        // is a square of s x s.
+        for (int y = kButtonTop; y <= kButtonBottom; y++)
+            for (int x : {kAcceptLeft, kAcceptLeft + 5, kAcceptRight - 5, kAcceptRight})
+                for (int i = 0; i < s * s; i++)
+                    ASSERT_EQ(Hex(one.At(x, y)), Hex(shown.At(x * s + i % s, y * s + i / s)))
+                        << x << "," << y;
+        // A click in the middle of the button as the screen shows it presses it.
+        run.Click(run.MainWindow(), kAcceptX * s, kAcceptY * s);
+        EXPECT_TRUE(run.WaitUntil([&] { return Installed(run) || !run.IsRunning(); }));
+        EXPECT_TRUE(Installed(run));
+        m_runs.clear();
+    }
+    XDeleteProperty(Dpy(), Root(), XA_RESOURCE_MANAGER);
+    XSync(Dpy(), False);
 }
