@@ -1,6 +1,7 @@
 #include "DesktopServer.h"
 
 #include "XlibColorSafe.h"
+#include <cairo.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -191,6 +193,35 @@ int DesktopServer::Run(const std::vector<std::string>& argv)
     if (pid < 0 || waitpid(pid, &status, 0) != pid)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void DesktopServer::Screenshot(const std::string& name)
+{
+    const char* folder = getenv("QZ_SCREENSHOTS");
+    Display* dpy = folder && *folder ? XOpenDisplay(nullptr) : nullptr;
+    if (!dpy)
+        return;
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes wa;
+    XImage* pImage = XGetWindowAttributes(dpy, root, &wa)
+                         ? XGetImage(dpy, root, 0, 0, unsigned(wa.width), unsigned(wa.height),
+                                     AllPlanes, ZPixmap)
+                         : nullptr;
+    if (pImage)
+    {
+        cairo_surface_t* pPng = cairo_image_surface_create(CAIRO_FORMAT_RGB24, wa.width, wa.height);
+        unsigned char* data = cairo_image_surface_get_data(pPng);
+        const int stride = cairo_image_surface_get_stride(pPng);
+        for (int y = 0; y < wa.height; y++)
+            for (int x = 0; x < wa.width; x++)
+                *(uint32_t*)(data + y * stride + x * 4) = uint32_t(XGetPixel(pImage, x, y));
+        cairo_surface_mark_dirty(pPng);
+        fs::create_directories(folder);
+        cairo_surface_write_to_png(pPng, (std::string(folder) + "/" + name + ".png").c_str());
+        cairo_surface_destroy(pPng);
+        XDestroyImage(pImage);
+    }
+    XCloseDisplay(dpy);
 }
 
 pid_t DesktopServer::Spawn(const std::vector<std::string>& argv, const std::string& output)

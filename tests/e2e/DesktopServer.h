@@ -33,6 +33,9 @@ class DesktopServer
 
     // Runs a program of the desktop (xrandr, xdotool) on this server: its exit status.
     static int Run(const std::vector<std::string>& argv);
+    // When QZ_SCREENSHOTS names a folder, saves the whole screen there as name.png, for people
+    // to look at what the tests see.
+    static void Screenshot(const std::string& name);
 
   private:
     // Waits until the server takes connections; false when it ended.

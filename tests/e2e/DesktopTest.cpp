@@ -246,6 +246,8 @@ TEST_F(DesktopTest, FramedWindowWithItsContentCentredAndItsNames)
     EXPECT_EQ(fs::path(run.Product() + "Installer/quenzar"),
               fs::read_symlink("/proc/" + std::to_string(pid[0]) + "/exe"));
 
+    LicencePage(run, 1);
+    DesktopServer::Screenshot("framed and centred");
     run.Click(main, kDeclineX, kDeclineY);
     EXPECT_EQ(0, run.WaitExit());
 }
@@ -425,6 +427,7 @@ TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
         EXPECT_EQ(545 * s, geometry[2]);
         EXPECT_EQ(300 * s, geometry[3]);
         const Image shown = LicencePage(run, s);
+        DesktopServer::Screenshot(std::string("scale, ") + c.name);
         ASSERT_EQ(545 * s, shown.cx);
         if (s == 1)
         {

@@ -109,6 +109,7 @@ TEST(MonitorTest, ContentCentredOnThePrimaryMonitor)
             run.WriteScript("<product name='Grooves'/>\n<License>Terms.</License>\n");
             ASSERT_TRUE(run.Start()) << run.Stderr();
             EXPECT_EQ(std::vector<int>({c.left, c.top, 545, 300}), ContentAt(run.MainWindow()));
+            DesktopServer::Screenshot(std::string(bWindowManager ? "openbox, " : "") + c.name);
             run.Click(run.MainWindow(), 389, 279);
             EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
         }
