@@ -56,16 +56,46 @@ Image FromSurface(cairo_surface_t* pImage)
     return image;
 }
 
-std::vector<Window> TopWindows()
+std::vector<Window> Children(Window w)
 {
     Window root, parent;
     Window* children = nullptr;
     unsigned int n = 0;
     std::vector<Window> windows;
-    if (XQueryTree(Dpy(), DefaultRootWindow(Dpy()), &root, &parent, &children, &n))
+    if (XQueryTree(Dpy(), w, &root, &parent, &children, &n))
         windows.assign(children, children + n);
     if (children)
         XFree(children);
+    return windows;
+}
+
+// The program's window in a window manager's frame: the one the manager gave a WM_STATE; 0
+// when there is none.
+Window ManagedWindow(Window w)
+{
+    Atom type = None;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(Dpy(), w, XInternAtom(Dpy(), "WM_STATE", False), 0, 0, False,
+                       AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    if (type != None)
+        return w;
+    for (Window child : Children(w))
+        if (Window managed = ManagedWindow(child))
+            return managed;
+    return 0;
+}
+
+// The programs' top-level windows, also when a window manager has put them in frames.
+std::vector<Window> TopWindows()
+{
+    std::vector<Window> windows = Children(DefaultRootWindow(Dpy()));
+    for (Window& w : windows)
+        if (Window managed = ManagedWindow(w))
+            w = managed;
     return windows;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <thread>
 
 #include "GuiTest.h"
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
+
 #include "XFourCC.h"
 #include "XPos.h"
 
@@ -72,6 +76,23 @@ std::vector<long> LongProperty(XWindow* pWindow, Atom property)
     return values;
 }
 
+// The picture of the cursor with the pointer over the window's middle.
+std::vector<unsigned long> CursorOver(Window w)
+{
+    Display* dpy = X11Display::Get().GetDisplay();
+    XWarpPointer(dpy, None, w, 0, 0, 0, 0, 20, 20);
+    XSync(dpy, False);
+    std::vector<unsigned long> picture;
+    if (XFixesCursorImage* pImage = XFixesGetCursorImage(dpy))
+    {
+        picture.assign(pImage->pixels, pImage->pixels + pImage->width * pImage->height);
+        picture.push_back(pImage->xhot);
+        picture.push_back(pImage->yhot);
+        XFree(pImage);
+    }
+    return picture;
+}
+
 Window Focus()
 {
     Window focus;
@@ -130,6 +151,59 @@ TEST(XWindowCreate, CentredFixedWindowWithCloseBox)
 
     // A shown window takes the keyboard focus, with or without a window manager.
     EXPECT_EQ(Focus(), window.GetHandle());
+}
+
+TEST(XWindowCreate, NamesArrowAndGravityAsDesktopsExpect)
+{
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
+    TestWindow window(225, 300, 200);
+    window.Show();
+    Pump();
+    Window w = window.GetHandle();
+
+    // Named after the program, with its machine and process.
+    XClassHint hint = {};
+    ASSERT_TRUE(XGetClassHint(dpy, w, &hint));
+    EXPECT_STREQ(hint.res_name, "gui_window");
+    EXPECT_STREQ(hint.res_class, "Gui_window");
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    char host[HOST_NAME_MAX + 1] = {};
+    gethostname(host, sizeof host - 1);
+    XTextProperty machine = {};
+    ASSERT_TRUE(XGetWMClientMachine(dpy, w, &machine));
+    EXPECT_EQ(std::string((const char*)machine.value, machine.nitems), host);
+    XFree(machine.value);
+    EXPECT_EQ(LongProperty(&window, x.m_atomWmPid), std::vector<long>{(long)getpid()});
+
+    // The position given is that of the content, whatever frame a window manager adds.
+    XSizeHints hints;
+    long supplied;
+    ASSERT_TRUE(XGetWMNormalHints(dpy, w, &hints, &supplied));
+    EXPECT_TRUE(hints.flags & PWinGravity);
+    EXPECT_EQ(hints.win_gravity, StaticGravity);
+    XRect rc = window.GetScreenRect();
+    EXPECT_EQ(hints.x, rc.left);
+    EXPECT_EQ(hints.y, rc.top);
+
+    // The arrow from the start, not the desktop's cross.
+    Window arrow = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 50, 50, 0, 0, 0);
+    XDefineCursor(dpy, arrow, XCreateFontCursor(dpy, XC_left_ptr));
+    Window plain = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 60, 0, 50, 50, 0, 0, 0);
+    XMapWindow(dpy, arrow);
+    XMapWindow(dpy, plain);
+    const std::vector<unsigned long> expected = CursorOver(arrow);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_NE(CursorOver(plain), expected);
+    EXPECT_EQ(CursorOver(w), expected);
+    window.SetCursor(1);
+    EXPECT_NE(CursorOver(w), expected);
+    window.SetCursor(0);
+    EXPECT_EQ(CursorOver(w), expected);
+    XDestroyWindow(dpy, arrow);
+    XDestroyWindow(dpy, plain);
+    Pump();
 }
 
 TEST(XWindowCreate, PlainUtilityWindowCentredOnItsParent)
@@ -618,6 +692,129 @@ TEST(XWindowModal, OtherWindowsTakeNoInputButGetTheirMessages)
     SendKey(&parent, XK_a);
     Pump();
     EXPECT_EQ(parent.log.back(), "key 97 0");
+}
+
+TEST(XWindowModal, MarkedModalWhileItRuns)
+{
+    X11Display& x = X11Display::Get();
+    TestWindow parent(0, 200, 100);
+    parent.Show();
+    Pump();
+    HookWindow box(3, 100, 50);
+    std::vector<long> state;
+    box.onShow = [&]
+    {
+        state = LongProperty(&box, x.m_atomState);
+        SendKey(&box, XK_Escape);
+    };
+    box.ShowModal(parent.GetHandle());
+    EXPECT_EQ(state, std::vector<long>{(long)x.m_atomStateModal});
+    // Shown again as a plain window, it is no longer modal.
+    box.Show();
+    Pump();
+    EXPECT_EQ(LongProperty(&box, x.m_atomState), std::vector<long>());
+}
+
+TEST(XWindowModal, KeepsTheKeyboardWhenTheParentIsClicked)
+{
+    struct Case
+    {
+        const char* name;
+        unsigned long keysym;
+        bool result;
+    } cases[] = {{"return", XK_Return, true},
+                 {"keypad enter", XK_KP_Enter, true},
+                 {"escape", XK_Escape, false}};
+    for (const Case& c : cases)
+    {
+        TestWindow parent(0, 200, 100);
+        parent.Show();
+        Pump();
+        parent.log.clear();
+        HookWindow box(3, 100, 50);
+        Window focus = 0;
+        // Once the box runs: a click on the parent brings the box back to the front with the
+        // keyboard; keys that still reach the parent are the box's.
+        box.onShow = [&] { XMessenger::PostWindowMsg(box.GetHandle(), 7, 0, 0); };
+        box.onMessage = [&]
+        {
+            XSetInputFocus(X11Display::Get().GetDisplay(), parent.GetHandle(), RevertToParent,
+                           CurrentTime);
+            SendButton(&parent, true, 10, 10, Button1);
+            SendButton(&parent, false, 10, 10, Button1);
+            Pump();
+            focus = Focus();
+            SendKey(&parent, c.keysym);
+        };
+        EXPECT_EQ(box.ShowModal(parent.GetHandle()), c.result) << c.name;
+        EXPECT_EQ(focus, box.GetHandle()) << c.name;
+        EXPECT_EQ(Join(parent.log), "") << c.name;
+    }
+}
+
+// ---- the click that activates a window
+
+TEST(XWindowActivation, ThePressThatCameWithTheActivationPressesNothing)
+{
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
+    struct Case
+    {
+        const char* name;
+        bool bByOther; // another client (a window manager) gave the focus back
+        int pressTime; // -1 before the focus change, 1 after it, 0 none (a made-up event)
+        bool bPressed;
+    } cases[] = {
+        {"the activating press", true, -1, false},
+        {"a later press", true, 1, true},
+        {"a press without a time", true, 0, true},
+        {"focus the program gave itself", false, -1, true},
+    };
+    for (const Case& c : cases)
+    {
+        TestWindow window(0, 200, 100);
+        new TestControl(&window, XRect(0, 0, 50, 50), "b", &window.log);
+        window.Show();
+        Pump();
+        Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 300, 0, 50, 50, 0, 0, 0);
+        XMapWindow(dpy, other);
+        XSync(dpy, False);
+        XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
+        Pump();
+        Time before = x.ServerTime(window.GetHandle());
+        if (c.bByOther)
+            XSetInputFocus(dpy, window.GetHandle(), RevertToParent, CurrentTime);
+        else
+            window.Show();
+        Pump();
+        // A later press is at least a millisecond later.
+        Time time = c.pressTime < 0   ? before
+                    : c.pressTime > 0 ? x.ServerTime(window.GetHandle()) + 1
+                                      : CurrentTime;
+        window.log.clear();
+        XEvent ev = {};
+        for (int type : {ButtonPress, ButtonRelease})
+        {
+            ev.type = type;
+            ev.xbutton.display = dpy;
+            ev.xbutton.window = window.GetHandle();
+            ev.xbutton.root = DefaultRootWindow(dpy);
+            ev.xbutton.time = time;
+            ev.xbutton.x = ev.xbutton.y = 10;
+            ev.xbutton.button = Button1;
+            ev.xbutton.same_screen = True;
+            XSendEvent(dpy, window.GetHandle(), False,
+                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
+        }
+        Pump();
+        EXPECT_EQ(Join(window.log), c.bPressed ? "b down 10,10 1 0 | b up 10,10 1" : "") << c.name;
+        // The next click always presses.
+        SendButton(&window, true, 10, 10, Button1);
+        SendButton(&window, false, 10, 10, Button1);
+        Pump();
+        EXPECT_NE(Join(window.log).find("b up"), std::string::npos) << c.name;
+        XDestroyWindow(dpy, other);
+    }
 }
 
 // ---- close box

@@ -187,6 +187,51 @@ XRect XWindow::GetWindowRect() const
     return XRect(0, 0, (int)m_cx - 1, (int)m_cy - 1);
 }
 
+void XWindow::Centre()
+{
+    XWindow* pParent = GetParentWindow();
+    XRect rcArea = pParent ? pParent->GetScreenRect() : NativeMainScreen();
+    m_xLeft = rcArea.left + (rcArea.Width() - m_cx) / 2;
+    m_yTop = rcArea.top + (rcArea.Height() - m_cy) / 2;
+}
+
+// ---- life
+
+bool XWindow::ShowModal(HWINDOW hParent)
+{
+    m_hParent = hParent;
+    if (m_hWindow)
+        NativeParent();
+    else
+        Create();
+    // Set before the window is shown, so that a window manager sees it from the start.
+    NativeModalState(true);
+    Show();
+    m_bModal = true;
+    if (!m_hWindow)
+    {
+        // Nothing could ever close a window that does not exist.
+        m_bModal = false;
+        return m_bModalReturn;
+    }
+    NativeRunModal();
+    NativeModalState(false);
+    return m_bModalReturn;
+}
+
+void XWindow::Close(bool bReturn)
+{
+    SaveWindowPosition();
+    OnClose();
+    m_bReturn = bReturn;
+    if (m_bModal)
+    {
+        m_bModalReturn = bReturn;
+        m_bModal = false;
+    }
+    Hide();
+}
+
 // ---- controls
 
 void XWindow::AddControl(XControl* pControl)

@@ -183,8 +183,18 @@ class XWindow : public XNode
     void HandleMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam);
     bool HoldsControl(const XControl* pControl) const;
     void EndDrag();
+    // Places the content area in the middle of the parent window, or of the main screen.
+    void Centre();
 
     // Platform halves.
+    // The main screen's area in screen coordinates, right and bottom inclusive.
+    XRect NativeMainScreen();
+    // Tells the platform about m_hParent once the native window exists.
+    void NativeParent();
+    // Marks the native window as modal or not.
+    void NativeModalState(bool bModal);
+    // Runs the events, with input for other windows kept from them, until m_bModal is cleared.
+    void NativeRunModal();
     void NativeTitle();
     void NativeSize();
     void NativeMove();

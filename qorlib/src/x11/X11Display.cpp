@@ -6,10 +6,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "XApp.h"
 #include "XWindowNative.h"
@@ -41,7 +45,47 @@ int IgnoreXError(Display*, XErrorEvent*)
 {
     return 0;
 }
+
+// An image of the window's size in screen pixels, drawn on in toolkit pixels.
+cairo_surface_t* CreateImage(int cx, int cy, int scale)
+{
+    cairo_surface_t* pImage =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx * scale, cy * scale);
+    if (scale != 1)
+        cairo_surface_set_device_scale(pImage, scale, scale);
+    return pImage;
+}
+
+Bool IsTimestamp(Display*, XEvent* ev, XPointer arg)
+{
+    const XPropertyEvent* p = reinterpret_cast<const XPropertyEvent*>(arg);
+    return ev->type == PropertyNotify && ev->xproperty.window == p->window &&
+           ev->xproperty.atom == p->atom;
+}
 } // namespace
+
+int X11Display::ChooseScale(const char* gdkScale, const char* resources)
+{
+    if (gdkScale && *gdkScale)
+    {
+        char* end = nullptr;
+        long scale = strtol(gdkScale, &end, 10);
+        if (*end == 0 && scale >= 1)
+            return scale >= 2 ? 2 : 1;
+    }
+    if (!resources)
+        return 1;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value = {};
+    double dpi = 0;
+    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi = strtod(value.addr, nullptr);
+    if (db)
+        XrmDestroyDatabase(db);
+    return dpi >= 144 ? 2 : 1;
+}
 
 X11Display& X11Display::Get()
 {
@@ -50,7 +94,7 @@ X11Display& X11Display::Get()
 }
 
 X11Display::X11Display()
-    : m_pDisplay(nullptr), m_screen(0), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr)
+    : m_pDisplay(nullptr), m_screen(0), m_scale(1), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr)
 {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_pDisplay = XOpenDisplay(nullptr);
@@ -68,20 +112,25 @@ X11Display::X11Display()
     m_atomMotifHints = XInternAtom(m_pDisplay, "_MOTIF_WM_HINTS", False);
     m_atomState = XInternAtom(m_pDisplay, "_NET_WM_STATE", False);
     m_atomStateModal = XInternAtom(m_pDisplay, "_NET_WM_STATE_MODAL", False);
+    m_atomWmPid = XInternAtom(m_pDisplay, "_NET_WM_PID", False);
+    m_atomTimestamp = XInternAtom(m_pDisplay, "_QOR_TIMESTAMP", False);
+    m_scale = ChooseScale(getenv("GDK_SCALE"), XResourceManagerString(m_pDisplay));
 }
 
 // ---- native windows
 
 void X11Display::Register(HWINDOW hWindow, XWindow* pWindow, int cx, int cy)
 {
-    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    cairo_surface_t* pImage = CreateImage(cx, cy, m_scale);
     cairo_t* cr = cairo_create(pImage);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    cairo_surface_t* pScreen =
-        cairo_xlib_surface_create(m_pDisplay, hWindow, DefaultVisual(m_pDisplay, m_screen), cx, cy);
-    m_windows[hWindow] = NativeWindow{pWindow, pImage, pScreen};
+    cairo_surface_t* pScreen = cairo_xlib_surface_create(
+        m_pDisplay, hWindow, DefaultVisual(m_pDisplay, m_screen), cx * m_scale, cy * m_scale);
+    if (m_scale != 1)
+        cairo_surface_set_device_scale(pScreen, m_scale, m_scale);
+    m_windows[hWindow] = NativeWindow{pWindow, pImage, pScreen, FocusState()};
 }
 
 void X11Display::Unregister(HWINDOW hWindow)
@@ -104,6 +153,25 @@ XWindow* X11Display::Find(HWINDOW hWindow) const
     return it != m_windows.end() ? it->second.pWindow : nullptr;
 }
 
+X11Display::FocusState* X11Display::GetFocusState(HWINDOW hWindow)
+{
+    auto it = m_windows.find(hWindow);
+    return it != m_windows.end() ? &it->second.focus : nullptr;
+}
+
+Time X11Display::ServerTime(HWINDOW hWindow)
+{
+    // Appending nothing to a property still reports the change, with the server's time; the
+    // toolkit's windows take property changes.
+    XChangeProperty(m_pDisplay, hWindow, m_atomTimestamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XPropertyEvent match = {};
+    match.window = hWindow;
+    match.atom = m_atomTimestamp;
+    XEvent ev;
+    XIfEvent(m_pDisplay, &ev, IsTimestamp, reinterpret_cast<XPointer>(&match));
+    return ev.xproperty.time;
+}
+
 cairo_surface_t* X11Display::GetImage(HWINDOW hWindow) const
 {
     auto it = m_windows.find(hWindow);
@@ -116,9 +184,10 @@ void X11Display::ResizeImage(HWINDOW hWindow, int cx, int cy)
     if (it == m_windows.end() || cx < 1 || cy < 1)
         return;
     cairo_surface_t* pOld = it->second.pImage;
-    if (cairo_image_surface_get_width(pOld) == cx && cairo_image_surface_get_height(pOld) == cy)
+    if (cairo_image_surface_get_width(pOld) == cx * m_scale &&
+        cairo_image_surface_get_height(pOld) == cy * m_scale)
         return;
-    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
+    cairo_surface_t* pImage = CreateImage(cx, cy, m_scale);
     cairo_t* cr = cairo_create(pImage);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_paint(cr);
@@ -127,7 +196,7 @@ void X11Display::ResizeImage(HWINDOW hWindow, int cx, int cy)
     cairo_destroy(cr);
     cairo_surface_destroy(pOld);
     it->second.pImage = pImage;
-    cairo_xlib_surface_set_size(it->second.pScreen, cx, cy);
+    cairo_xlib_surface_set_size(it->second.pScreen, cx * m_scale, cy * m_scale);
 }
 
 void X11Display::ShowImage(HWINDOW hWindow, const XRect& rc)

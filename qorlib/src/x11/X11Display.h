@@ -37,12 +37,41 @@ class X11Display
     Atom m_atomMotifHints;
     Atom m_atomState;
     Atom m_atomStateModal;
+    Atom m_atomWmPid;
+    Atom m_atomTimestamp;
+
+    // Screen pixels per toolkit pixel: 2 on high-DPI screens, else 1. The toolkit and its
+    // windows work in toolkit pixels; the X calls multiply and divide.
+    int GetScale() const { return m_scale; }
+    long ToScreen(long v) const { return v * m_scale; }
+    // Rounds down, so that a point left of or above a window stays outside it.
+    long FromScreen(long v) const { return v >= 0 ? v / m_scale : -((m_scale - 1 - v) / m_scale); }
+    // The scale for a GDK_SCALE value (null when unset) and the server's resource string (null
+    // when none): GDK_SCALE decides when it is a whole number of 1 or more, else Xft.dpi of 144
+    // or more gives 2.
+    static int ChooseScale(const char* gdkScale, const char* resources);
+
+    // What the input handling keeps of a window's keyboard focus.
+    struct FocusState
+    {
+        bool bFocused = false;
+        // Request serial of the focus the program gave the window itself; 0 when none pending.
+        unsigned long ownFocusSerial = 0;
+        // Server time when another client (a window manager) last activated the window.
+        Time activated = 0;
+        // The press that came with the activation was dropped: so is its release.
+        bool bDropRelease = false;
+    };
 
     // Native windows and their images.
     void Register(HWINDOW hWindow, XWindow* pWindow, int cx, int cy);
     // Forgets the window, releases its images and drops the messages still queued for it.
     void Unregister(HWINDOW hWindow);
     XWindow* Find(HWINDOW hWindow) const;
+    // Null for an unknown window.
+    FocusState* GetFocusState(HWINDOW hWindow);
+    // The server's current time, read through a property change on the window.
+    Time ServerTime(HWINDOW hWindow);
     // The window's off-screen image, which every drawing pass paints; null for an unknown window.
     cairo_surface_t* GetImage(HWINDOW hWindow) const;
     // Gives the image a new size, keeping what fits of its content.
@@ -89,6 +118,7 @@ class X11Display
         XWindow* pWindow;
         cairo_surface_t* pImage;
         cairo_surface_t* pScreen;
+        FocusState focus;
     };
 
     X11Display();
@@ -98,6 +128,7 @@ class X11Display
 
     Display* m_pDisplay;
     int m_screen;
+    int m_scale;
     int m_wakeFd;
     std::mutex m_lock;
     std::deque<Message> m_queue;

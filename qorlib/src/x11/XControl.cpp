@@ -6,7 +6,8 @@
 
 void XControl::DrawRubberBand(int x, int y, int iCmd)
 {
-    Display* dpy = X11Display::Get().GetDisplay();
+    X11Display& display = X11Display::Get();
+    Display* dpy = display.GetDisplay();
     HWINDOW hWindow = GetWindowHandle();
     GC gc = dpy && hWindow ? XCreateGC(dpy, hWindow, 0, nullptr) : nullptr;
     // An inverted outline drawn on the screen: drawing it again erases it.
@@ -20,8 +21,9 @@ void XControl::DrawRubberBand(int x, int y, int iCmd)
             m_rcRubber.left < m_rcRubber.right ? m_rcRubber.right - left : m_rcRubber.left - left;
         int cy =
             m_rcRubber.top < m_rcRubber.bottom ? m_rcRubber.bottom - top : m_rcRubber.top - top;
-        XDrawRectangle(dpy, hWindow, gc, m_rcControl.left + left, m_rcControl.top + top,
-                       (unsigned)cx, (unsigned)cy);
+        XDrawRectangle(dpy, hWindow, gc, (int)display.ToScreen(m_rcControl.left + left),
+                       (int)display.ToScreen(m_rcControl.top + top), (unsigned)display.ToScreen(cx),
+                       (unsigned)display.ToScreen(cy));
     };
     if (gc)
         XSetFunction(dpy, gc, GXinvert);

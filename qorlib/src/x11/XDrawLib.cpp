@@ -4,7 +4,9 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "X11Display.h"
@@ -23,21 +25,61 @@ struct FontKind
 const FontKind kFontKinds[4] = {
     {false, 11.0, 9}, {false, 9.0, 7}, {true, 11.0, 9}, {false, 14.0, 12}};
 
+const char kFamily[] = "Liberation Sans";
+
+// The options every text is drawn with, so that text looks and measures the same on every
+// desktop whatever the user's font configuration says.
+cairo_font_options_t* TextOptions()
+{
+    static cairo_font_options_t* s_pOptions = []
+    {
+        cairo_font_options_t* pOptions = cairo_font_options_create();
+        cairo_font_options_set_antialias(pOptions, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(pOptions, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(pOptions, CAIRO_HINT_METRICS_ON);
+        return pOptions;
+    }();
+    return s_pOptions;
+}
+
+// A font configuration's rendering settings (anti-aliasing, hinting, emboldening, a
+// transformation) would override the options: the face found keeps only what names it.
+void KeepOptions(FcPattern* pattern)
+{
+    for (const char* property : {FC_ANTIALIAS, FC_HINTING, FC_HINT_STYLE, FC_AUTOHINT, FC_EMBOLDEN,
+                                 FC_RGBA, FC_LCD_FILTER, FC_MATRIX, FC_EMBEDDED_BITMAP})
+        FcPatternDel(pattern, property);
+    cairo_ft_font_options_substitute(TextOptions(), pattern);
+}
+
 cairo_font_face_t* MatchFace(bool bBold)
 {
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)"Liberation Sans");
+    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)kFamily);
     FcPatternAddInteger(pattern, FC_WEIGHT, bBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    KeepOptions(pattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    FcChar8* family = nullptr;
+    if (!match || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
+        strcmp((const char*)family, kFamily) != 0)
+    {
+        // Said once: the other face still draws.
+        static bool s_bSaid = false;
+        if (!s_bSaid)
+            fprintf(stderr, "The font \"%s\" was not found; text is drawn with \"%s\".\n", kFamily,
+                    family ? (const char*)family : "sans-serif");
+        s_bSaid = true;
+    }
     if (!match)
         return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
                                           bBold ? CAIRO_FONT_WEIGHT_BOLD
                                                 : CAIRO_FONT_WEIGHT_NORMAL);
+    KeepOptions(match);
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
     FcPatternDestroy(match);
     return face;
@@ -55,13 +97,7 @@ void SelectFont(cairo_t* cr, long kind)
     const FontKind& font = kFontKinds[kind];
     cairo_set_font_face(cr, Face(font.bBold));
     cairo_set_font_size(cr, font.size);
-    // Fixed options, so that text looks and measures the same on every desktop.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, TextOptions());
 }
 
 // Cairo refuses text that is not UTF-8 (and stops drawing altogether); a byte that does not
@@ -341,12 +377,16 @@ XRect XDrawLib::DrawTextSize(const char* text)
     std::string utf8 = ValidUtf8(text ? text : "");
     cairo_text_extents_t extents;
     long baseline = m_currentFontSize;
+    double xScale = 1, yScale = 1;
     if (m_hDraw)
+        cairo_surface_get_device_scale(cairo_get_target(m_hDraw), &xScale, &yScale);
+    if (m_hDraw && xScale == 1)
         cairo_text_extents(m_hDraw, utf8.c_str(), &extents);
     else
     {
-        // Outside a drawing pass the text is measured on a scratch context, in the recorded
-        // kind or in kind 0.
+        // Outside a drawing pass, and on a high-DPI screen where the glyphs are hinted at twice
+        // the size, the text is measured on a scratch context, in the recorded kind or in kind
+        // 0: the layout stays that of the normal screen.
         long kind = m_kQevFont >= 0 && m_kQevFont <= 3 ? m_kQevFont : 0;
         baseline = kFontKinds[kind].baseline;
         cairo_surface_t* pScratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);

@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "QorString.h"
+#include "X11Display.h"
 
 namespace
 {
@@ -25,6 +27,19 @@ bool ProgramFolder(char* folder, size_t size)
         return false;
     slash[1] = 0;
     return QorStrCopyWhole(folder, size, path);
+}
+
+// The PNG file name in folder; null when it cannot be read.
+cairo_surface_t* LoadPng(const char* folder, const char* name)
+{
+    char path[PATH_MAX];
+    if (!QorStrCopyWhole(path, sizeof path, folder) || !QorStrAppendWhole(path, sizeof path, name))
+        return nullptr;
+    cairo_surface_t* pImage = cairo_image_surface_create_from_png(path);
+    if (cairo_surface_status(pImage) == CAIRO_STATUS_SUCCESS)
+        return pImage;
+    cairo_surface_destroy(pImage);
+    return nullptr;
 }
 } // namespace
 
@@ -61,16 +76,29 @@ bool XPic::Load(const char* name)
     char path[PATH_MAX];
     bool bPath = g_folder[0] ? QorStrCopyWhole(path, sizeof path, g_folder)
                              : ProgramFolder(path, sizeof path);
-    if (!bPath || !QorStrAppendWhole(path, sizeof path, name))
+    if (!bPath)
         return false;
-    cairo_surface_t* pImage = cairo_image_surface_create_from_png(path);
-    if (cairo_surface_status(pImage) != CAIRO_STATUS_SUCCESS)
+    // On a high-DPI screen "name@2x.png", drawn at twice the size, when the program has it.
+    int scale = X11Display::Get().GetScale();
+    cairo_surface_t* pImage = nullptr;
+    if (scale != 1)
     {
-        cairo_surface_destroy(pImage);
-        return false;
+        std::string file = name;
+        size_t dot = file.rfind('.');
+        file.insert(dot == std::string::npos ? file.size() : dot,
+                    "@" + std::to_string(scale) + "x");
+        pImage = LoadPng(path, file.c_str());
+        if (pImage)
+            cairo_surface_set_device_scale(pImage, scale, scale);
+        else
+            scale = 1;
     }
+    if (!pImage)
+        pImage = LoadPng(path, name);
+    if (!pImage)
+        return false;
     m_hPic = pImage;
-    m_cx = cairo_image_surface_get_width(pImage);
-    m_cy = cairo_image_surface_get_height(pImage);
+    m_cx = cairo_image_surface_get_width(pImage) / scale;
+    m_cy = cairo_image_surface_get_height(pImage) / scale;
     return true;
 }

@@ -1,12 +1,15 @@
 #include "XWindow.h"
 
+#include "XlibColorSafe.h"
 #include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
 #include <cairo.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -36,6 +39,10 @@ const unsigned long kMotifDecorations = 2;
 const unsigned long kMotifAll = 1;
 const unsigned long kMotifFuncClose = 32;
 
+const long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                        PointerMotionMask | KeyPressMask | LeaveWindowMask | FocusChangeMask |
+                        PropertyChangeMask;
+
 // The file name of the running program.
 bool ProgramName(std::string& name)
 {
@@ -47,6 +54,29 @@ bool ProgramName(std::string& name)
     const char* slash = strrchr(path, '/');
     name = slash ? slash + 1 : path;
     return true;
+}
+// Names the window as desktops expect: class, machine and process.
+void SetIdentity(Display* dpy, Window hWindow)
+{
+    X11Display& x = X11Display::Get();
+    XWMHints hints;
+    hints.flags = InputHint | StateHint;
+    hints.input = True;
+    hints.initial_state = NormalState;
+    // The program's file name names its windows ("quenzar", class "Quenzar").
+    std::string instance, name;
+    if (!ProgramName(instance))
+        instance = "qorlib";
+    name = instance;
+    name[0] = (char)toupper((unsigned char)name[0]);
+    XClassHint classHint;
+    classHint.res_name = const_cast<char*>(instance.c_str());
+    classHint.res_class = const_cast<char*>(name.c_str());
+    // Also sets WM_CLIENT_MACHINE, which gives the process number below its meaning.
+    XSetWMProperties(dpy, hWindow, nullptr, nullptr, nullptr, 0, nullptr, &hints, &classHint);
+    unsigned long pid = (unsigned long)getpid();
+    XChangeProperty(dpy, hWindow, x.m_atomWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    (unsigned char*)&pid, 1);
 }
 } // namespace
 
@@ -66,23 +96,17 @@ bool XWindow::Create()
     int cx = m_cx > 0 ? (int)m_cx : 1;
     int cy = m_cy > 0 ? (int)m_cy : 1;
     if (m_attrib & kCentred)
-    {
-        XWindow* pParent = GetParentWindow();
-        XRect rcArea = pParent ? pParent->GetScreenRect()
-                               : XRect(0, 0, DisplayWidth(dpy, x.GetScreen()) - 1,
-                                       DisplayHeight(dpy, x.GetScreen()) - 1);
-        m_xLeft = rcArea.left + (rcArea.Width() - cx) / 2;
-        m_yTop = rcArea.top + (rcArea.Height() - cy) / 2;
-    }
+        Centre();
 
     XSetWindowAttributes wa;
     wa.background_pixmap = None;
     wa.bit_gravity = NorthWestGravity;
-    wa.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                    PointerMotionMask | KeyPressMask | LeaveWindowMask;
-    Window hWindow = XCreateWindow(dpy, RootWindow(dpy, x.GetScreen()), (int)m_xLeft, (int)m_yTop,
-                                   cx, cy, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                   CWBackPixmap | CWBitGravity | CWEventMask, &wa);
+    wa.event_mask = kEventMask;
+    wa.cursor = x.GetCursor(0);
+    Window hWindow = XCreateWindow(
+        dpy, RootWindow(dpy, x.GetScreen()), (int)x.ToScreen(m_xLeft), (int)x.ToScreen(m_yTop),
+        (unsigned int)x.ToScreen(cx), (unsigned int)x.ToScreen(cy), 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWBackPixmap | CWBitGravity | CWEventMask | CWCursor, &wa);
     if (!hWindow)
         return false;
     m_hWindow = hWindow;
@@ -93,11 +117,7 @@ bool XWindow::Create()
     // The delete protocol is always announced, so that a window manager that offers a close
     // box anyway never kills the program; without attribute 32 the request is ignored.
     XSetWMProtocols(dpy, hWindow, &x.m_atomDeleteWindow, 1);
-    XWMHints hints;
-    hints.flags = InputHint | StateHint;
-    hints.input = True;
-    hints.initial_state = NormalState;
-    XSetWMHints(dpy, hWindow, &hints);
+    SetIdentity(dpy, hWindow);
     Atom type = (m_attrib & kUtility) ? x.m_atomTypeUtility : x.m_atomTypeNormal;
     XChangeProperty(dpy, hWindow, x.m_atomWindowType, XA_ATOM, 32, PropModeReplace,
                     (unsigned char*)&type, 1);
@@ -110,7 +130,7 @@ bool XWindow::Create()
     XChangeProperty(dpy, hWindow, x.m_atomMotifHints, x.m_atomMotifHints, 32, PropModeReplace,
                     (unsigned char*)&motif, 5);
     if (m_hParent)
-        XSetTransientForHint(dpy, hWindow, m_hParent);
+        NativeParent();
 
     OnCreate();
 
@@ -121,6 +141,84 @@ bool XWindow::Create()
         SetPosition(m_xpos->left, m_xpos->top);
     }
     return m_hWindow != 0;
+}
+
+XRect XWindow::NativeMainScreen()
+{
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
+    Window root = RootWindow(dpy, x.GetScreen());
+    XRect rc(0, 0, DisplayWidth(dpy, x.GetScreen()) - 1, DisplayHeight(dpy, x.GetScreen()) - 1);
+    int event, error, n = 0;
+    XRRMonitorInfo* monitors =
+        XRRQueryExtension(dpy, &event, &error) ? XRRGetMonitors(dpy, root, True, &n) : nullptr;
+    // The primary monitor; without one, the monitor that holds the pointer.
+    int xPointer = -1, yPointer = -1, xChild, yChild;
+    Window rootReturn, child;
+    unsigned int keys;
+    XQueryPointer(dpy, root, &rootReturn, &child, &xPointer, &yPointer, &xChild, &yChild, &keys);
+    const XRRMonitorInfo* pChosen = nullptr;
+    for (int i = 0; i < n && !(pChosen && pChosen->primary); i++)
+    {
+        const XRRMonitorInfo& m = monitors[i];
+        bool bPointer = xPointer >= m.x && xPointer < m.x + m.width && yPointer >= m.y &&
+                        yPointer < m.y + m.height;
+        if (m.primary || (bPointer && !pChosen))
+            pChosen = &m;
+    }
+    if (pChosen)
+        rc = XRect(pChosen->x, pChosen->y, pChosen->x + pChosen->width - 1,
+                   pChosen->y + pChosen->height - 1);
+    if (monitors)
+        XRRFreeMonitors(monitors);
+    return XRect((int)x.FromScreen(rc.left), (int)x.FromScreen(rc.top),
+                 (int)x.FromScreen(rc.right + 1) - 1, (int)x.FromScreen(rc.bottom + 1) - 1);
+}
+
+void XWindow::NativeParent()
+{
+    if (m_hWindow && m_hParent)
+        XSetTransientForHint(X11Display::Get().GetDisplay(), m_hWindow, m_hParent);
+}
+
+void XWindow::NativeModalState(bool bModal)
+{
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
+    if (!m_hWindow)
+        return;
+    XWindowAttributes wa;
+    if (XGetWindowAttributes(dpy, m_hWindow, &wa) && wa.map_state == IsUnmapped)
+    {
+        // Before the window is shown the property itself says it; afterwards only the window
+        // manager may change it.
+        if (bModal)
+            XChangeProperty(dpy, m_hWindow, x.m_atomState, XA_ATOM, 32, PropModeReplace,
+                            (unsigned char*)&x.m_atomStateModal, 1);
+        else
+            XDeleteProperty(dpy, m_hWindow, x.m_atomState);
+        return;
+    }
+    XEvent ev = {};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = m_hWindow;
+    ev.xclient.message_type = x.m_atomState;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = bModal ? 1 : 0; // add or remove
+    ev.xclient.data.l[1] = (long)x.m_atomStateModal;
+    ev.xclient.data.l[3] = 1; // from an application
+    XSendEvent(dpy, RootWindow(dpy, x.GetScreen()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+void XWindow::NativeRunModal()
+{
+    X11Display& x = X11Display::Get();
+    XWindow* pOuter = x.GetModalWindow();
+    x.SetModalWindow(this);
+    x.RunUntil([this] { return !m_bModal; });
+    x.SetModalWindow(pOuter);
 }
 
 void XWindow::DestroyNative()
@@ -158,27 +256,6 @@ void XWindow::Show()
     OnShow();
 }
 
-bool XWindow::ShowModal(HWINDOW hParent)
-{
-    X11Display& x = X11Display::Get();
-    m_hParent = hParent;
-    if (m_hWindow && hParent)
-        XSetTransientForHint(x.GetDisplay(), m_hWindow, hParent);
-    Show();
-    m_bModal = true;
-    if (!m_hWindow)
-    {
-        // Nothing could ever close a window that does not exist.
-        m_bModal = false;
-        return m_bModalReturn;
-    }
-    XWindow* pOuter = x.GetModalWindow();
-    x.SetModalWindow(this);
-    x.RunUntil([this] { return !m_bModal; });
-    x.SetModalWindow(pOuter);
-    return m_bModalReturn;
-}
-
 void XWindow::Hide()
 {
     if (!m_hWindow)
@@ -191,33 +268,23 @@ void XWindow::Hide()
     XFlush(dpy);
 }
 
-void XWindow::Close(bool bReturn)
-{
-    SaveWindowPosition();
-    OnClose();
-    m_bReturn = bReturn;
-    if (m_bModal)
-    {
-        m_bModalReturn = bReturn;
-        m_bModal = false;
-    }
-    Hide();
-}
-
 XRect XWindow::GetScreenRect()
 {
-    Display* dpy = X11Display::Get().GetDisplay();
+    X11Display& x = X11Display::Get();
+    Display* dpy = x.GetDisplay();
     if (!m_hWindow || !dpy)
         return XRect((int)m_xLeft, (int)m_yTop, (int)(m_xLeft + m_cx - 1),
                      (int)(m_yTop + m_cy - 1));
     Window root, child;
-    int x, y, xRoot, yRoot;
+    int xWin, yWin, xRoot, yRoot;
     unsigned int cx, cy, border, depth;
-    if (!XGetGeometry(dpy, m_hWindow, &root, &x, &y, &cx, &cy, &border, &depth) ||
+    if (!XGetGeometry(dpy, m_hWindow, &root, &xWin, &yWin, &cx, &cy, &border, &depth) ||
         !XTranslateCoordinates(dpy, m_hWindow, root, 0, 0, &xRoot, &yRoot, &child))
         return XRect((int)m_xLeft, (int)m_yTop, (int)(m_xLeft + m_cx - 1),
                      (int)(m_yTop + m_cy - 1));
-    return XRect(xRoot, yRoot, xRoot + (int)cx - 1, yRoot + (int)cy - 1);
+    long left = x.FromScreen(xRoot), top = x.FromScreen(yRoot);
+    return XRect((int)left, (int)top, (int)(left + x.FromScreen(cx)) - 1,
+                 (int)(top + x.FromScreen(cy)) - 1);
 }
 
 void XWindow::Redraw()
@@ -241,39 +308,44 @@ void XWindow::NativeSize()
 {
     X11Display& x = X11Display::Get();
     NativeSizeLimits();
-    XResizeWindow(x.GetDisplay(), m_hWindow, (unsigned int)m_cx, (unsigned int)m_cy);
+    XResizeWindow(x.GetDisplay(), m_hWindow, (unsigned int)x.ToScreen(m_cx),
+                  (unsigned int)x.ToScreen(m_cy));
     x.ResizeImage(m_hWindow, (int)m_cx, (int)m_cy);
     XFlush(x.GetDisplay());
 }
 
 void XWindow::NativeMove()
 {
-    Display* dpy = X11Display::Get().GetDisplay();
-    XMoveWindow(dpy, m_hWindow, (int)m_xLeft, (int)m_yTop);
-    XFlush(dpy);
+    X11Display& x = X11Display::Get();
+    XMoveWindow(x.GetDisplay(), m_hWindow, (int)x.ToScreen(m_xLeft), (int)x.ToScreen(m_yTop));
+    XFlush(x.GetDisplay());
 }
 
 void XWindow::NativeSizeLimits()
 {
+    X11Display& x = X11Display::Get();
     XSizeHints* pHints = XAllocSizeHints();
     if (!pHints)
         return;
-    pHints->flags = PPosition | USPosition | PMinSize | PMaxSize;
-    pHints->x = (int)m_xLeft;
-    pHints->y = (int)m_yTop;
+    // Static gravity: the position is that of the content area, whatever frame a window
+    // manager puts around it, so that a centred content area stays centred.
+    pHints->flags = PPosition | USPosition | PMinSize | PMaxSize | PWinGravity;
+    pHints->x = (int)x.ToScreen(m_xLeft);
+    pHints->y = (int)x.ToScreen(m_yTop);
+    pHints->win_gravity = StaticGravity;
+    long minCx = m_cx, minCy = m_cy, maxCx = m_cx, maxCy = m_cy;
     if (m_attrib & kResizable)
     {
-        pHints->min_width = m_minCx;
-        pHints->min_height = m_minCy;
-        pHints->max_width = m_maxCx;
-        pHints->max_height = m_maxCy;
+        minCx = m_minCx;
+        minCy = m_minCy;
+        maxCx = m_maxCx;
+        maxCy = m_maxCy;
     }
-    else
-    {
-        pHints->min_width = pHints->max_width = (int)m_cx;
-        pHints->min_height = pHints->max_height = (int)m_cy;
-    }
-    XSetWMNormalHints(X11Display::Get().GetDisplay(), m_hWindow, pHints);
+    pHints->min_width = (int)x.ToScreen(minCx);
+    pHints->min_height = (int)x.ToScreen(minCy);
+    pHints->max_width = (int)x.ToScreen(maxCx);
+    pHints->max_height = (int)x.ToScreen(maxCy);
+    XSetWMNormalHints(x.GetDisplay(), m_hWindow, pHints);
     XFree(pHints);
 }
 
@@ -351,8 +423,9 @@ bool XWindow::SetIcon(int)
         return true;
     cairo_surface_t* pImage = pic.GetHandle();
     cairo_surface_flush(pImage);
-    int cx, cy;
-    pic.GetPicSize(&cx, &cy);
+    // The pixels themselves, also of a picture drawn for a high-DPI screen.
+    int cx = cairo_image_surface_get_width(pImage);
+    int cy = cairo_image_surface_get_height(pImage);
     const unsigned char* data = cairo_image_surface_get_data(pImage);
     int stride = cairo_image_surface_get_stride(pImage);
     bool bAlpha = cairo_image_surface_get_format(pImage) == CAIRO_FORMAT_ARGB32;

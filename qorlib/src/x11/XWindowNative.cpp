@@ -2,6 +2,8 @@
 
 #include <X11/keysym.h>
 
+#include <cstdint>
+
 #include "X11Display.h"
 #include "XFourCC.h"
 #include "XWindow.h"
@@ -71,8 +73,61 @@ void XWindowNative::TakeFocus(XWindow* pWindow)
     if (!dpy || !pWindow->m_hWindow)
         return;
     XWindowAttributes wa;
-    if (XGetWindowAttributes(dpy, pWindow->m_hWindow, &wa) && wa.map_state == IsViewable)
-        XSetInputFocus(dpy, pWindow->m_hWindow, RevertToParent, CurrentTime);
+    if (!XGetWindowAttributes(dpy, pWindow->m_hWindow, &wa) || wa.map_state != IsViewable)
+        return;
+    // The focus the program gives itself is no activation by the user (see Focus).
+    if (X11Display::FocusState* pFocus = X11Display::Get().GetFocusState(pWindow->m_hWindow))
+        pFocus->ownFocusSerial = NextRequest(dpy);
+    XSetInputFocus(dpy, pWindow->m_hWindow, RevertToParent, CurrentTime);
+}
+
+void XWindowNative::Focus(XWindow* pWindow, const XFocusChangeEvent& ev)
+{
+    X11Display& x = X11Display::Get();
+    X11Display::FocusState* pFocus = x.GetFocusState(pWindow->m_hWindow);
+    // Changes inside the window, the pointer's own focus and keyboard grabs (a window
+    // manager's window switcher) leave the window as it was.
+    if (!pFocus || ev.detail == NotifyInferior || ev.detail == NotifyPointer ||
+        ev.detail == NotifyPointerRoot || ev.detail == NotifyDetailNone || ev.mode == NotifyGrab ||
+        ev.mode == NotifyUngrab)
+        return;
+    if (ev.type == FocusOut)
+    {
+        pFocus->bFocused = false;
+        return;
+    }
+    bool bOwn = pFocus->ownFocusSerial != 0 && ev.serial == pFocus->ownFocusSerial;
+    pFocus->ownFocusSerial = 0;
+    if (!pFocus->bFocused && !bOwn)
+        pFocus->activated = x.ServerTime(pWindow->m_hWindow);
+    pFocus->bFocused = true;
+}
+
+bool XWindowNative::IsActivatingPress(XWindow* pWindow, const XButtonEvent& ev)
+{
+    X11Display::FocusState* pFocus = X11Display::Get().GetFocusState(pWindow->m_hWindow);
+    if (!pFocus)
+        return false;
+    if (ev.type == ButtonRelease)
+    {
+        // The release of a dropped press goes with it.
+        bool bDrop = pFocus->bDropRelease;
+        pFocus->bDropRelease = false;
+        return bDrop;
+    }
+    // A window manager passes the click that activated the window on after the focus change:
+    // a press made before that change came with it. Presses without a time are made up by
+    // programs and always count.
+    int32_t sinceActivation = (int32_t)(ev.time - pFocus->activated);
+    pFocus->bDropRelease = pFocus->activated != 0 && ev.time != CurrentTime && sinceActivation <= 0;
+    return pFocus->bDropRelease;
+}
+
+void XWindowNative::Raise(XWindow* pWindow)
+{
+    Display* dpy = X11Display::Get().GetDisplay();
+    XRaiseWindow(dpy, pWindow->m_hWindow);
+    TakeFocus(pWindow);
 }
 
 void XWindowNative::Configure(XWindow* pWindow)
@@ -82,8 +137,8 @@ void XWindowNative::Configure(XWindow* pWindow)
     cairo_surface_t* pImage = x.GetImage(pWindow->m_hWindow);
     if (!pImage)
         return;
-    if (cairo_image_surface_get_width(pImage) != pWindow->m_cx ||
-        cairo_image_surface_get_height(pImage) != pWindow->m_cy)
+    if (cairo_image_surface_get_width(pImage) != x.ToScreen(pWindow->m_cx) ||
+        cairo_image_surface_get_height(pImage) != x.ToScreen(pWindow->m_cy))
     {
         x.ResizeImage(pWindow->m_hWindow, (int)pWindow->m_cx, (int)pWindow->m_cy);
         pWindow->Draw(nullptr);
@@ -134,33 +189,43 @@ void XWindowNative::Dispatch(XEvent& ev)
                 pWindow->DestroyNative();
         }
         break;
+    case FocusIn:
+    case FocusOut:
+        Focus(pWindow, ev.xfocus);
+        break;
     case ButtonPress:
     case ButtonRelease:
     {
         // Primary, secondary (right) and third (middle); the wheel is not taken.
         static const long buttons[] = {0, 1, 3, 2};
-        if (!bInput || ev.xbutton.button < Button1 || ev.xbutton.button > Button3)
+        if (!bInput && ev.type == ButtonPress)
+            Raise(pModal);
+        if (!bInput || ev.xbutton.button < Button1 || ev.xbutton.button > Button3 ||
+            IsActivatingPress(pWindow, ev.xbutton))
             break;
         long button = buttons[ev.xbutton.button];
+        long xIn = x.FromScreen(ev.xbutton.x), yIn = x.FromScreen(ev.xbutton.y);
         if (ev.type == ButtonPress)
-            pWindow->MouseDown(ev.xbutton.x, ev.xbutton.y, button, Modifiers(ev.xbutton.state));
+            pWindow->MouseDown(xIn, yIn, button, Modifiers(ev.xbutton.state));
         else
-            pWindow->MouseUp(ev.xbutton.x, ev.xbutton.y, button);
+            pWindow->MouseUp(xIn, yIn, button);
         break;
     }
     case MotionNotify:
         if (bInput)
-            pWindow->MouseMove(ev.xmotion.x, ev.xmotion.y, Modifiers(ev.xmotion.state));
+            pWindow->MouseMove(x.FromScreen(ev.xmotion.x), x.FromScreen(ev.xmotion.y),
+                               Modifiers(ev.xmotion.state));
         break;
     case LeaveNotify:
         // Leaving the window ends the hover of the control under the mouse.
         if (bInput && ev.xcrossing.mode == NotifyNormal)
-            pWindow->MouseMove(ev.xcrossing.x, ev.xcrossing.y, Modifiers(ev.xcrossing.state));
+            pWindow->MouseMove(x.FromScreen(ev.xcrossing.x), x.FromScreen(ev.xcrossing.y),
+                               Modifiers(ev.xcrossing.state));
         break;
     case KeyPress:
-        if (bInput)
-            if (long key = TranslateKey(ev.xkey))
-                pWindow->KeyDown(key, Modifiers(ev.xkey.state));
+        // While a modal window runs the keyboard is its own, wherever the focus went.
+        if (long key = TranslateKey(ev.xkey))
+            (bInput ? pWindow : pModal)->KeyDown(key, Modifiers(ev.xkey.state));
         break;
     default:
         break;

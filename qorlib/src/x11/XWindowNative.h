@@ -20,4 +20,10 @@ class XWindowNative
   private:
     static long Modifiers(unsigned int state);
     static void Configure(XWindow* pWindow);
+    // Follows the window's keyboard focus, noting when another client activated it.
+    static void Focus(XWindow* pWindow, const XFocusChangeEvent& ev);
+    // Whether a press (or the release of a dropped press) came with the window's activation.
+    static bool IsActivatingPress(XWindow* pWindow, const XButtonEvent& ev);
+    // Brings the window to the front with the keyboard focus.
+    static void Raise(XWindow* pWindow);
 };

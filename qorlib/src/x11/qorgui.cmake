@@ -1,6 +1,6 @@
-# The X11 half of qorgui: Xlib, Cairo and fontconfig.
+# The X11 half of qorgui: Xlib with RandR, Cairo and fontconfig.
 find_package(PkgConfig REQUIRED)
-pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 cairo cairo-xlib cairo-ft fontconfig)
+pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 xrandr cairo cairo-xlib cairo-ft fontconfig)
 find_package(Threads REQUIRED)
 target_sources(qorgui PRIVATE
   ${QZ_GUI_PLATFORM}/X11Display.cpp
