@@ -1,4 +1,6 @@
 #pragma once
+#include "QorPathLimits.h"
+
 #include <cstdint>
 
 // A file with a logical position and size and a byte-order switch; the storage behind it is
@@ -61,7 +63,7 @@ class VFile
     // Releases the storage; false when its last writes failed.
     virtual bool OnClose() = 0;
 
-    char m_path[500];
+    char m_path[kQorLongPathSize];
     bool m_bMac;
     bool m_bOpen;
     bool m_bWrite;
