@@ -1,5 +1,6 @@
 #include "CRawFile.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <climits>
@@ -30,9 +31,9 @@ bool CRawFile::OnOpen(const char* path)
     }
     // A folder or a device would open but not read as a file; a FIFO would block the open.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(m_path), ec))
+    if (!std::filesystem::is_regular_file(std::filesystem::u8path(m_path), ec))
         return false;
-    m_hFile = fopen(m_path, "rb");
+    m_hFile = QorFileOpen(m_path, "rb");
     if (!m_hFile)
         return false;
     long size = -1;
