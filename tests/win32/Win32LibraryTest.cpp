@@ -19,59 +19,12 @@
 namespace
 {
 
-const wchar_t kKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-const wchar_t kValue[] = L"ProgramFilesDir";
-
 // The converter with its cursor in view.
 class Maker : public SageMaker
 {
   public:
     std::string Cursor() { return m_dir_dest.GetPath(); }
 };
-
-// Sets (or, with an empty text, deletes) ProgramFilesDir for one test and puts the old value
-// back afterwards.
-class ProgramFilesValue
-{
-  public:
-    explicit ProgramFilesValue(const std::string& value)
-    {
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                        &m_key, nullptr);
-        DWORD bytes = sizeof m_old;
-        m_had = RegQueryValueExW(m_key, kValue, nullptr, nullptr, reinterpret_cast<BYTE*>(m_old),
-                                 &bytes) == ERROR_SUCCESS;
-        if (value.empty())
-        {
-            RegDeleteValueW(m_key, kValue);
-            return;
-        }
-        std::wstring wide = QorWiden(value.c_str());
-        RegSetValueExW(m_key, kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
-                       (DWORD)((wide.size() + 1) * sizeof(wchar_t)));
-    }
-    ~ProgramFilesValue()
-    {
-        if (m_had)
-            RegSetValueExW(m_key, kValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old),
-                           (DWORD)((wcslen(m_old) + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(m_key, kValue);
-        RegCloseKey(m_key);
-    }
-
-  private:
-    HKEY m_key = nullptr;
-    wchar_t m_old[MAX_PATH + 1] = {};
-    bool m_had = false;
-};
-
-bool MakeFolders(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(QorWiden(path.c_str()), ec);
-    return WideIsFolder(path);
-}
 
 // A shortcut file at link pointing at target, made through the shell-link interfaces.
 bool MakeShortcut(const std::string& link, const std::string& target)

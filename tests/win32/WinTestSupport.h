@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <windows.h>
 
 // A fresh folder in the temporary folder, removed with its contents at the end. Its path has
@@ -77,4 +78,51 @@ inline std::string ReadWide(const std::string& utf8Path)
         bytes.append(block, n);
     fclose(f);
     return bytes;
+}
+
+inline const wchar_t kProgramFilesKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+inline const wchar_t kProgramFilesValue[] = L"ProgramFilesDir";
+
+// Sets (or, with an empty text, deletes) ProgramFilesDir for one test and puts the old value
+// back afterwards.
+class ProgramFilesValue
+{
+  public:
+    explicit ProgramFilesValue(const std::string& value)
+    {
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProgramFilesKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                        &m_key, nullptr);
+        DWORD bytes = sizeof m_old;
+        m_had = RegQueryValueExW(m_key, kProgramFilesValue, nullptr, nullptr, reinterpret_cast<BYTE*>(m_old),
+                                 &bytes) == ERROR_SUCCESS;
+        if (value.empty())
+        {
+            RegDeleteValueW(m_key, kProgramFilesValue);
+            return;
+        }
+        std::wstring wide = QorWiden(value.c_str());
+        RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+                       (DWORD)((wide.size() + 1) * sizeof(wchar_t)));
+    }
+    ~ProgramFilesValue()
+    {
+        if (m_had)
+            RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old),
+                           (DWORD)((wcslen(m_old) + 1) * sizeof(wchar_t)));
+        else
+            RegDeleteValueW(m_key, kProgramFilesValue);
+        RegCloseKey(m_key);
+    }
+
+  private:
+    HKEY m_key = nullptr;
+    wchar_t m_old[MAX_PATH + 1] = {};
+    bool m_had = false;
+};
+
+inline bool MakeFolders(const std::string& path)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(QorWiden(path.c_str()), ec);
+    return WideIsFolder(path);
 }
