@@ -30,8 +30,7 @@ bool MakeFolders(const std::string& path, mode_t mode)
         if (slash == std::string::npos)
             break;
     }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return QorIsFolder(path.c_str());
 }
 
 // The value of XDG_DESKTOP_DIR in a user-dirs.dirs text: a shell assignment of a quoted

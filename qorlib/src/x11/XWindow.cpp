@@ -1,5 +1,7 @@
 #include "XWindow.h"
 
+#include "QorPath.h"
+
 #include <X11/Xatom.h>
 #include <cairo.h>
 #include <spawn.h>
@@ -39,14 +41,9 @@ const unsigned long kMotifFuncClose = 32;
 // The file name of the running program.
 bool ProgramName(std::string& name)
 {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = 0;
-    const char* slash = strrchr(path, '/');
-    name = slash ? slash + 1 : path;
-    return true;
+    const std::string path = QorProgramPath();
+    name = QorLeafName(path.c_str());
+    return !path.empty();
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "SageMaker.h"
 
 #include "QorDir.h"
+#include "QorPath.h"
 
 #include <cstring>
 #include <malloc.h>
@@ -15,13 +16,12 @@ bool SageMaker::SetStartFolder()
 
 bool SageMaker::RemoveFolder(const char* path)
 {
-    return rmdir(path) == 0;
+    return QorRemoveFolder(path);
 }
 
 const char* SageMaker::FileName(const char* path)
 {
-    const char* slash = strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    return QorLeafName(path);
 }
 
 void SageMaker::KeepBuffersInHeap()
