@@ -8,6 +8,7 @@
 #include "LoopErrors.h"
 #include "QevUtils.h"
 #include "QorDir.h"
+#include "QorPath.h"
 #include "QorString.h"
 #include "RexModule.h"
 #include "SageMaker.h"
@@ -457,8 +458,7 @@ void PrintText(const std::string& product, const std::string& script, const std:
 // The program folder that holds install.xml, for an absolute product folder or script path.
 std::string ProgramFolder(const std::string& path)
 {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (QorIsFolder(path.c_str()))
         return path + (path.back() == '/' ? "" : "/") + "Installer/";
     return path.substr(0, path.rfind('/') + 1);
 }

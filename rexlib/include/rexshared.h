@@ -18,9 +18,12 @@
 
 #include <stdint.h>
 
-#if defined(REXSHARED_BUILD)
+/* The export mark of the entry points. A build whose platform marks exports otherwise defines
+ * REXSHARED_API itself (the Windows build: rexlib/win32/rexshared.cmake). */
+#if defined(REXSHARED_BUILD) && !defined(REXSHARED_API)
 #define REXSHARED_API __attribute__((visibility("default")))
-#else
+#endif
+#ifndef REXSHARED_API
 #define REXSHARED_API
 #endif
 

@@ -1,5 +1,6 @@
 #include "CRawFile.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <cerrno>
@@ -34,13 +35,13 @@ bool CRawFile::OnOpen(const char* path)
     // A folder or a device would open but not read as a file; a FIFO would block the open.
     std::error_code ec;
     const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::path(m_path), ec);
+        std::filesystem::status(std::filesystem::u8path(m_path), ec);
     if (!std::filesystem::is_regular_file(status))
     {
         m_openError = std::filesystem::exists(status) ? QorErr::kNotAFile : QorErrFromCode(ec);
         return false;
     }
-    m_hFile = fopen(m_path, "rb");
+    m_hFile = QorFileOpen(m_path, "rb");
     if (!m_hFile)
     {
         m_openError = QorLastError();

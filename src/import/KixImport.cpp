@@ -1,6 +1,7 @@
 #include "KixImport.h"
 
 #include "AutoDiscard.h"
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <cstring>
@@ -262,7 +263,7 @@ void KixImport::PrintFolder(FILE* fOut, const char* path, bool bBank)
 
 bool KixImport::CreateDiscReport(const char* path)
 {
-    FILE* f = fopen(path, "w");
+    FILE* f = QorFileOpen(path, "w");
     if (!f)
         return false;
     if (fsDriveCount() > 0)

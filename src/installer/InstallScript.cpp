@@ -2,6 +2,7 @@
 
 #include "QevUtils.h"
 #include "QorDir.h"
+#include "QorPath.h"
 #include "QorString.h"
 #include "QorText.h"
 
@@ -102,7 +103,7 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
     m_status = kScriptMissing;
     if (logPath)
     {
-        m_hLog = fopen(logPath, "wb");
+        m_hLog = QorFileOpen(logPath, "wb");
         if (!m_hLog)
         {
             const char* name = file_name(logPath);

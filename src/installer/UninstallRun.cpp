@@ -1,5 +1,7 @@
 #include "UninstallRun.h"
 
+#include "QorPath.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -49,7 +51,7 @@ int UninstallRun::Run(bool bYes)
         return kExitRefused;
     }
 
-    m_hLog = fopen((folder + "installer.log").c_str(), "ab");
+    m_hLog = QorFileOpen((folder + "installer.log").c_str(), "ab");
     Log("*** Uninstall ***\r\n");
     std::vector<std::string> left;
     bool bWhole = true;

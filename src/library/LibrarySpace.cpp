@@ -1,5 +1,7 @@
 #include "LibrarySpace.h"
 
+#include "QorPath.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -75,7 +77,7 @@ void LibrarySpace::AddLoop(const char* path)
 {
     uint64_t audio = 0;
     uint64_t slices = 0;
-    FILE* file = fopen(path, "rb");
+    FILE* file = QorFileOpen(path, "rb");
     if (file && !ReadHeaders(file, &audio, &slices))
     {
         // Whatever it holds, the audio written from it is not larger than the file.

@@ -1,6 +1,7 @@
 #include "SageFile.h"
 
 #include "QevUtils.h"
+#include "QorPath.h"
 #include "QorString.h"
 #include "TempPath.h"
 
@@ -46,7 +47,7 @@ bool SageFile::OpenFile(const char* path)
     }
     // A leftover of a killed run goes first, whatever it is.
     QevFileDelete(m_destTemp);
-    m_hFile = fopen(m_destTemp, "w");
+    m_hFile = QorFileOpen(m_destTemp, "w");
     if (!m_hFile)
     {
         Failed(QorLastError());
@@ -227,7 +228,18 @@ void SageFile::AddElement(const char* element)
             Print(">");
         Print(m_lineBreak);
     }
-    Print(element);
+    for (const char* line = element; *line;)
+    {
+        const char* end = strchr(line, '\n');
+        if (!end)
+        {
+            Print(line);
+            break;
+        }
+        Write(line, static_cast<size_t>(end - line));
+        Print(m_lineBreak);
+        line = end + 1;
+    }
     m_bSimpleClose = false;
 }
 

@@ -7,6 +7,7 @@
 #include "CSampleInfo.h"
 #include "LoopErrors.h"
 #include "QevUtils.h"
+#include "QorPath.h"
 #include "QorString.h"
 #include "QorText.h"
 #include "SageAif.h"
@@ -16,9 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <sstream>
 
 namespace
 {
@@ -160,7 +159,7 @@ bool SageMaker::CanWriteLibrary(std::string* folder)
     if (!entered)
         return false;
     const char* probe = m_dir_dest.MakeFilePath("write-check", kTempSuffix);
-    FILE* file = probe ? fopen(probe, "wb") : nullptr;
+    FILE* file = probe ? QorFileOpen(probe, "wb") : nullptr;
     if (!file)
         return false;
     const bool closed = fclose(file) == 0;
@@ -195,11 +194,13 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
 
 void SageMaker::ReadEarlier(const char* path)
 {
-    // Read as text, so that its line breaks are those the writer writes.
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string xml = text.str();
+    std::string bytes;
+    QorReadFile(path, bytes);
+    // Its elements are written again with this run's line breaks.
+    std::string xml;
+    for (char c : bytes)
+        if (c != '\r')
+            xml.push_back(c);
     const std::string open = "\n<LOOP ";
     const std::string close = "\n</LOOP>";
     for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1))

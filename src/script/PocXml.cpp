@@ -1,5 +1,6 @@
 #include "PocXml.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 #include "QorText.h"
 
@@ -68,7 +69,7 @@ PocXml::~PocXml()
 bool PocXml::OpenFile(const char* path)
 {
     CloseFile();
-    m_hFile = fopen(path, "rb");
+    m_hFile = QorFileOpen(path, "rb");
     return m_hFile != nullptr;
 }
 

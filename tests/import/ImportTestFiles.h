@@ -1,38 +1,47 @@
 #pragma once
+#include "QorPath.h"
+
 #include <cstdio>
-#include <cstdlib>
-#include <ftw.h>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <sys/stat.h>
+#include <system_error>
 #include <vector>
 
-// A fresh folder under the temporary folder with helpers to fill it; removed at the end.
+// A fresh folder under the temporary folder with helpers to fill it; removed at the end. Paths
+// are UTF-8 and joined with the platform's delimiter.
 class ImportTestFolder
 {
   public:
     ImportTestFolder()
     {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/qzimportXXXXXX";
-        if (mkdtemp(&pattern[0]))
-            m_path = pattern;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path tmp = fs::temp_directory_path(ec);
+        for (int tries = 0; !ec && tries < 100 && m_path.empty(); tries++)
+        {
+            const fs::path candidate = tmp / ("qzimport" + std::to_string(std::random_device()()));
+            if (fs::create_directory(candidate, ec))
+                m_path = candidate.u8string();
+        }
     }
     ~ImportTestFolder()
     {
+        std::error_code ec;
         if (!m_path.empty())
-            nftw(m_path.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
+            std::filesystem::remove_all(std::filesystem::u8path(m_path), ec);
     }
     ImportTestFolder(const ImportTestFolder&) = delete;
     ImportTestFolder& operator=(const ImportTestFolder&) = delete;
 
     // The folder's path with its separator at the end.
-    std::string Folder() const { return m_path + "/"; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    std::string Folder() const { return m_path + kQorPathDelim; }
+    std::string operator/(const std::string& name) const { return Folder() + name; }
 
     std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const
     {
         const std::string path = *this / name;
-        FILE* f = fopen(path.c_str(), "wb");
+        FILE* f = QorFileOpen(path.c_str(), "wb");
         if (f)
         {
             if (!bytes.empty())
@@ -45,17 +54,11 @@ class ImportTestFolder
     std::string MakeFolder(const std::string& name) const
     {
         const std::string path = *this / name;
-        mkdir(path.c_str(), 0755);
+        QorMakeFolder(path.c_str());
         return path;
     }
 
   private:
-    static int Remove(const char* path, const struct stat*, int, struct FTW*)
-    {
-        remove(path);
-        return 0;
-    }
-
     std::string m_path;
 };
 

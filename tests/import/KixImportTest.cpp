@@ -603,7 +603,8 @@ TEST(KixImport, DiscReportListsTheFirstDrive)
         ASSERT_TRUE(importer.CreateDiscReport(report.c_str()));
         EXPECT_FALSE(importer.CreateDiscReport((folder / "missing/report.txt").c_str()));
     }
-    FILE* f = fopen(report.c_str(), "rb");
+    // A text file: read in text mode, so that Windows' CR LF reads as LF.
+    FILE* f = QorFileOpen(report.c_str(), "r");
     ASSERT_NE(nullptr, f);
     std::string text;
     char buffer[256];
@@ -611,17 +612,10 @@ TEST(KixImport, DiscReportListsTheFirstDrive)
     while ((n = fread(buffer, 1, sizeof(buffer), f)) > 0)
         text.append(buffer, n);
     fclose(f);
+    const std::string sep(1, kQorPathDelim);
     // The bank's programs follow its folder; a bank file is no program of a plain importer.
-    EXPECT_EQ(root +
-                  "\n"
-                  "   a.prg\n" +
-                  root +
-                  "sub/\n"
-                  "   b.prg\n"
-                  "   kit.bnk\n" +
-                  root + "sub/deeper/\n" + root +
-                  "sub/kit.bnk/\n"
-                  "   prog A\n"
-                  "   prog B\n",
+    EXPECT_EQ(root + "\n" + "   a.prg\n" + root + "sub" + sep + "\n" + "   b.prg\n" +
+                  "   kit.bnk\n" + root + "sub" + sep + "deeper" + sep + "\n" + root + "sub" + sep +
+                  "kit.bnk" + sep + "\n" + "   prog A\n" + "   prog B\n",
               text);
 }

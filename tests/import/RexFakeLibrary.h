@@ -1,8 +1,7 @@
 #pragma once
 // The stand-in decoder library of RexFakeLibrary.cpp, as its tests see it.
+#include "LoadedLibrary.h"
 #include "rexshared.h"
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <string>
@@ -28,16 +27,7 @@ class FakeLibrary
     long LiveInstances() const { return Call("FakeLiveInstances"); }
 
   private:
-    long Call(const char* name) const
-    {
-        void* lib = dlopen(m_path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-        if (!lib)
-            return -1;
-        auto fn = reinterpret_cast<long (*)()>(dlsym(lib, name));
-        const long value = fn ? fn() : -1;
-        dlclose(lib);
-        return value;
-    }
+    long Call(const char* name) const { return CallLoaded(m_path.c_str(), name); }
 
     std::string m_path;
 };

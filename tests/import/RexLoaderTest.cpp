@@ -1,5 +1,7 @@
 // The decoder library's loader: finding, checking and binding the library, the load count, and
 // the binding functions with and without a library.
+#include "ImportTestFiles.h"
+#include "QevUtils.h"
 #include "RexLoader.h"
 #include "rexlib/LoopBytes.h"
 
@@ -9,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace
 {
@@ -18,18 +19,21 @@ class RexLoader : public ::testing::Test
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/rexstub-XXXXXX";
-        const int fd = mkstemp(pattern);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        m_log = pattern;
-        setenv("REXSTUB_LOG", m_log.c_str(), 1);
+        m_log = m_folder / "stub.log";
+        std::ofstream(m_log).flush();
+        ASSERT_TRUE(QevFileExist(m_log.c_str()));
+        SetLog(m_log);
     }
 
-    void TearDown() override
+    void TearDown() override { SetLog(""); }
+
+    // The stub logs to the file named by REXSTUB_LOG; an empty value turns the log off.
+    // putenv is the one form both C libraries have; it keeps the text, hence the static.
+    static void SetLog(const std::string& path)
     {
-        unsetenv("REXSTUB_LOG");
-        remove(m_log.c_str());
+        static std::string setting;
+        setting = "REXSTUB_LOG=" + path;
+        putenv(&setting[0]);
     }
 
     // Open and close calls the stub has logged so far, one word per line.
@@ -41,6 +45,7 @@ class RexLoader : public ::testing::Test
         return text.str();
     }
 
+    ImportTestFolder m_folder;
     std::string m_log;
 };
 

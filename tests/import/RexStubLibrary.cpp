@@ -21,7 +21,7 @@ namespace
 void Log(const char* line)
 {
     const char* path = getenv("REXSTUB_LOG");
-    if (!path)
+    if (!path || !path[0])
         return;
     if (FILE* f = fopen(path, "a"))
     {

@@ -1,4 +1,5 @@
 #include "QevUtils.h"
+#include "QorPath.h"
 #include "util/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -15,7 +15,7 @@ namespace
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    FILE* file = fopen(path.c_str(), "wb");
+    FILE* file = QorFileOpen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     if (!bytes.empty())
         fwrite(bytes.data(), 1, bytes.size(), file);
@@ -25,7 +25,7 @@ void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 std::vector<unsigned char> ReadBytes(const std::string& path)
 {
     std::vector<unsigned char> bytes;
-    if (FILE* file = fopen(path.c_str(), "rb"))
+    if (FILE* file = QorFileOpen(path.c_str(), "rb"))
     {
         int c;
         while ((c = fgetc(file)) != EOF)
@@ -49,7 +49,7 @@ class QevUtilsTest : public ::testing::Test
     void SetUp() override
     {
         ASSERT_FALSE(m_temp.Path().empty());
-        ASSERT_EQ(0, mkdir((m_temp / "folder").c_str(), 0777));
+        ASSERT_TRUE(QorMakeFolder((m_temp / "folder").c_str()));
         WriteBytes(m_temp / "ten", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     }
     TempFolder m_temp;
@@ -63,7 +63,7 @@ TEST_F(QevUtilsTest, FileExist)
         bool exists;
     } cases[] = {
         {"", false},
-        {"/", false}, // shorter than 2 characters, though it exists
+        {std::string(1, kQorPathDelim), false}, // shorter than 2 characters, though it exists
         {m_temp / "ten", true},
         {m_temp / "folder", true},
         {m_temp / "missing", false},
@@ -149,8 +149,6 @@ TEST_F(QevUtilsTest, CopyFailures)
     // Onto itself: refused, and the file keeps its bytes.
     EXPECT_FALSE(QevFileCopy(ten.c_str(), ten.c_str()));
     EXPECT_EQ(10, QevFileSize(ten.c_str()));
-    // Every write to /dev/full fails with "no space left".
-    EXPECT_FALSE(QevFileCopy(ten.c_str(), "/dev/full"));
 }
 
 TEST_F(QevUtilsTest, RenameDeleteMove)

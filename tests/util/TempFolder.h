@@ -1,37 +1,40 @@
 #pragma once
-#include <cstdlib>
-#include <cstdio>
-#include <ftw.h>
-#include <string>
+#include "QorPath.h"
 
-// A fresh folder in the temporary folder, removed with its contents at the end.
+#include <filesystem>
+#include <random>
+#include <string>
+#include <system_error>
+
+// A fresh folder in the temporary folder, removed with its contents at the end. Its path is
+// UTF-8, without a final delimiter; names are joined with the platform's delimiter.
 class TempFolder
 {
   public:
     TempFolder()
     {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/qzXXXXXX";
-        if (mkdtemp(&pattern[0]))
-            m_path = pattern;
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path tmp = fs::temp_directory_path(ec);
+        for (int tries = 0; !ec && tries < 100 && m_path.empty(); tries++)
+        {
+            const fs::path candidate = tmp / ("qz" + std::to_string(std::random_device()()));
+            if (fs::create_directory(candidate, ec))
+                m_path = candidate.u8string();
+        }
     }
     ~TempFolder()
     {
+        std::error_code ec;
         if (!m_path.empty())
-            nftw(m_path.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
+            std::filesystem::remove_all(std::filesystem::u8path(m_path), ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    std::string operator/(const std::string& name) const { return m_path + kQorPathDelim + name; }
 
   private:
-    static int Remove(const char* path, const struct stat*, int, struct FTW*)
-    {
-        remove(path);
-        return 0;
-    }
-
     std::string m_path;
 };

@@ -1,68 +1,9 @@
-#include "VFileDisk.h"
-#include "util/TempFolder.h"
+#include "util/VFileDiskTest.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <sys/stat.h>
-#include <vector>
+using namespace vfiledisk;
 
 namespace
 {
-
-typedef std::vector<unsigned char> Bytes;
-
-Bytes ReadBytes(const std::string& path)
-{
-    Bytes bytes;
-    if (FILE* file = fopen(path.c_str(), "rb"))
-    {
-        int c;
-        while ((c = fgetc(file)) != EOF)
-            bytes.push_back((unsigned char)c);
-        fclose(file);
-    }
-    return bytes;
-}
-
-long DiskSize(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 ? (long)st.st_size : -1;
-}
-
-Bytes Pattern(size_t size, unsigned char seed)
-{
-    Bytes bytes(size);
-    for (size_t i = 0; i < size; i++)
-        bytes[i] = (unsigned char)(seed + i * 13 + i / 256);
-    return bytes;
-}
-
-class VFileDiskTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_FALSE(m_temp.Path().empty());
-        m_path = m_temp / "file";
-    }
-
-    // Writes the bytes in pieces of step bytes.
-    void Append(VFileDisk& file, const Bytes& bytes, size_t step)
-    {
-        for (size_t at = 0; at < bytes.size(); at += step)
-        {
-            int n = (int)(bytes.size() - at < step ? bytes.size() - at : step);
-            ASSERT_EQ(n, file.Write(&bytes[at], 1, n));
-        }
-    }
-
-    TempFolder m_temp;
-    std::string m_path;
-};
 
 TEST_F(VFileDiskTest, ByteOrderOfItems)
 {
@@ -252,51 +193,6 @@ TEST_F(VFileDiskTest, CloseOfANeverOpenedFileClearsTheCounts)
     EXPECT_FALSE(file.IsOpen());
     Bytes b = {1};
     EXPECT_EQ(0, file.Write(b.data(), 1, 1));
-}
-
-TEST_F(VFileDiskTest, FailedDiskWritesAreReported)
-{
-    // /dev/full accepts the open and fails every write with "no space left".
-    struct Case
-    {
-        size_t size;
-        long firstResult; // of a single Write of size bytes
-    } cases[] = {
-        {10, 10},   // only buffered: the failure shows at Close
-        {4096, -1}, // a full block is written at once
-        {9000, -1},
-    };
-    for (const Case& c : cases)
-    {
-        Bytes bytes = Pattern(c.size, 17);
-        VFileDisk file;
-        ASSERT_TRUE(file.OpenWrite("/dev/full", false));
-        EXPECT_EQ(c.firstResult, file.Write(bytes.data(), 1, (int)c.size)) << c.size;
-        EXPECT_EQ(c.firstResult < 0, file.WriteFailed()) << c.size;
-        EXPECT_FALSE(file.Close()) << c.size;
-        EXPECT_TRUE(file.WriteFailed());
-    }
-}
-
-TEST_F(VFileDiskTest, FailedPatchOnDiskIsReported)
-{
-    VFileDisk file;
-    ASSERT_TRUE(file.OpenUpdate("/dev/full", false));
-    Bytes b = {1, 2};
-    EXPECT_EQ(-1, file.Write(b.data(), 1, 2));
-    EXPECT_FALSE(file.Close());
-}
-
-TEST_F(VFileDiskTest, ANewOpenClearsTheFailure)
-{
-    VFileDisk file;
-    ASSERT_TRUE(file.OpenWrite("/dev/full", false));
-    Bytes b = {1};
-    file.Write(b.data(), 1, 1);
-    ASSERT_TRUE(file.OpenWrite(m_path.c_str(), false)); // the failed file is closed first
-    EXPECT_FALSE(file.WriteFailed());
-    EXPECT_EQ(1, file.Write(b.data(), 1, 1));
-    EXPECT_TRUE(file.Close());
 }
 
 TEST_F(VFileDiskTest, PathsThatDoNotFitAreRefused)

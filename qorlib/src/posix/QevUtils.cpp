@@ -1,5 +1,7 @@
 #include "QevUtils.h"
 
+#include "QorPath.h"
+
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -23,8 +25,7 @@ long DaysSince2001(long long seconds, long nanoseconds)
 
 bool QevFileExist(const char* path)
 {
-    struct stat st;
-    return path && strlen(path) >= 2 && stat(path, &st) == 0;
+    return path && strlen(path) >= 2 && QorPathExists(path);
 }
 
 bool QevDirExist(const char* path)

@@ -1,5 +1,7 @@
 #include "QorDir.h"
 
+#include "QorPath.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,22 +30,7 @@ bool MakeFolders(const std::string& path, mode_t mode)
         if (slash == std::string::npos)
             break;
     }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::string text;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return text;
-    char block[4096];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, n);
-    fclose(file);
-    return text;
+    return QorIsFolder(path.c_str());
 }
 
 // The value of XDG_DESKTOP_DIR in a user-dirs.dirs text: a shell assignment of a quoted
@@ -107,8 +94,7 @@ void QorDir::PathSyntax(const std::string&)
 
 bool QorDir::OsExists(const char* path)
 {
-    struct stat st;
-    return stat(path, &st) == 0;
+    return QorPathExists(path);
 }
 
 bool QorDir::OsMakeFolder(const char* path)
@@ -123,11 +109,9 @@ bool QorDir::SetPath(XPATH kPath)
     {
     case kPathLocal:
     {
-        char exe[1024];
-        ssize_t n = readlink("/proc/self/exe", exe, sizeof exe);
-        if (n <= 0 || n >= (ssize_t)sizeof exe)
+        std::string path = QorProgramPath();
+        if (path.empty())
             return false;
-        std::string path(exe, (size_t)n);
         return Commit(path.substr(0, path.rfind('/') + 1));
     }
     case kPathSupport:
@@ -149,7 +133,11 @@ bool QorDir::SetPath(XPATH kPath)
             config = home + "/.config";
         std::string desktop;
         if (!config.empty())
-            desktop = DesktopEntry(ReadFile(config + "/user-dirs.dirs"), home);
+            {
+            std::string text;
+            (void)QorReadFile((config + "/user-dirs.dirs").c_str(), text); // none: no entry
+            desktop = DesktopEntry(text, home);
+        }
         if (desktop.empty())
         {
             if (home.empty())

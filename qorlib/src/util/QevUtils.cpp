@@ -1,11 +1,13 @@
 #include "QevUtils.h"
 
+#include "QorPath.h"
+
 #include <cstdint>
 #include <cstdio>
 
 long QevFileChecksum(const char* path, int count)
 {
-    FILE* file = path ? fopen(path, "rb") : nullptr;
+    FILE* file = path ? QorFileOpen(path, "rb") : nullptr;
     if (!file)
         return 0;
     uint32_t sum = 0;
@@ -28,7 +30,7 @@ long QevFileChecksum(const char* path, int count)
 
 bool QevFileDelete(const char* path)
 {
-    return path && remove(path) == 0;
+    return path && QorRemoveFile(path);
 }
 
 bool QevFileMove(const char*, const char*)
@@ -38,5 +40,5 @@ bool QevFileMove(const char*, const char*)
 
 bool QevFileRename(const char* oldname, const char* newname)
 {
-    return oldname && newname && rename(oldname, newname) == 0;
+    return oldname && newname && QorRenameReplacing(oldname, newname);
 }

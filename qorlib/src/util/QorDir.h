@@ -1,4 +1,6 @@
 #pragma once
+#include "QorPathLimits.h"
+
 #include <cstdint>
 #include <string>
 
@@ -51,8 +53,8 @@ class QorDir
 
   protected:
     char m_delim;
-    char m_path[300];
-    char m_temp[400];
+    char m_path[kQorFolderPathSize];
+    char m_temp[kQorFilePathSize];
     int m_delimPos[20];
     int m_delimCount;
     bool m_bPosix;

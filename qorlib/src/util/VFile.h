@@ -1,5 +1,6 @@
 #pragma once
 #include "QorError.h"
+#include "QorPathLimits.h"
 
 #include <cstdint>
 
@@ -65,7 +66,7 @@ class VFile
     // Releases the storage; false when its last writes failed.
     virtual bool OnClose() = 0;
 
-    char m_path[500];
+    char m_path[kQorLongPathSize];
     bool m_bMac;
     bool m_bOpen;
     bool m_bWrite;

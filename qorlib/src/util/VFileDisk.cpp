@@ -1,5 +1,7 @@
 #include "VFileDisk.h"
 
+#include "QorPath.h"
+#include "QorPathLimits.h"
 #include "QorString.h"
 
 #include <cstring>
@@ -47,10 +49,10 @@ void VFileDisk::SetFileTypeAndCreator(long fileType, long creator)
 
 FILE* VFileDisk::OpenDisk(const char* path, const char* mode)
 {
-    char diskPath[400];
+    char diskPath[kQorFilePathSize];
     if (!QorStrCopyWhole(diskPath, sizeof diskPath, path))
         return nullptr;
-    return fopen(diskPath, mode);
+    return QorFileOpen(diskPath, mode);
 }
 
 bool VFileDisk::AllocBuffer()

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "QorPath.h"
 #include "QorString.h"
 #include "X11Display.h"
 
@@ -17,16 +18,10 @@ char g_folder[PATH_MAX] = "";
 // The folder of the running program, with its final "/".
 bool ProgramFolder(char* folder, size_t size)
 {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = 0;
-    char* slash = strrchr(path, '/');
-    if (!slash)
-        return false;
-    slash[1] = 0;
-    return QorStrCopyWhole(folder, size, path);
+    const std::string path = QorProgramPath();
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos &&
+           QorStrCopyWhole(folder, size, path.substr(0, slash + 1).c_str());
 }
 
 // The PNG file name in folder; null when it cannot be read.

@@ -1,5 +1,6 @@
 #include "XWindow.h"
 
+#include "QorPath.h"
 #include "XlibColorSafe.h"
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
@@ -46,14 +47,9 @@ const long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask | B
 // The file name of the running program.
 bool ProgramName(std::string& name)
 {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return false;
-    path[n] = 0;
-    const char* slash = strrchr(path, '/');
-    name = slash ? slash + 1 : path;
-    return true;
+    const std::string path = QorProgramPath();
+    name = QorLeafName(path.c_str());
+    return !path.empty();
 }
 // Names the window as desktops expect: class, machine and process.
 void SetIdentity(Display* dpy, Window hWindow)

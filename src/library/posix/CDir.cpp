@@ -1,6 +1,7 @@
 // POSIX half of CDir: a symbolic link plays the part of the alias.
 #include "CDir.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <climits>
@@ -19,13 +20,12 @@ bool CDir::IsDelim(char c)
 
 bool CDir::FolderExists(const char* path)
 {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+    return QorIsFolder(path);
 }
 
 bool CDir::MakeFolder(const char* path)
 {
-    return mkdir(path, 0777) == 0;
+    return QorMakeFolder(path);
 }
 
 bool CDir::IsAlias(const char* path)

@@ -2,6 +2,7 @@
 #include "SageMaker.h"
 
 #include "QorDir.h"
+#include "QorPath.h"
 
 #include <cctype>
 #include <climits>
@@ -108,13 +109,12 @@ bool SageMaker::SetStartFolder()
 
 bool SageMaker::RemoveFolder(const char* path)
 {
-    return rmdir(path) == 0;
+    return QorRemoveFolder(path);
 }
 
 const char* SageMaker::FileName(const char* path)
 {
-    const char* slash = strrchr(path, '/');
-    return slash ? slash + 1 : path;
+    return QorLeafName(path);
 }
 
 void SageMaker::KeepBuffersInHeap()

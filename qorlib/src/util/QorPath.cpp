@@ -1,0 +1,26 @@
+#include "QorPath.h"
+
+#include <cstring>
+
+const char* QorLeafName(const char* path)
+{
+    const char* delim = strrchr(path, kQorPathDelim);
+    return delim ? delim + 1 : path;
+}
+
+bool QorReadFile(const char* path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* file = QorFileOpen(path, "rb");
+    if (!file)
+        return false;
+    char block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0)
+        bytes.append(block, n);
+    const bool ok = !ferror(file);
+    fclose(file);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}

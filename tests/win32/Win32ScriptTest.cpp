@@ -1,0 +1,43 @@
+// Script loading on Windows: item texts with "/" become "\" paths below the item root, the
+// parent of the program's folder; the log keeps its CR LF.
+#include "WinTestSupport.h"
+
+#include "InstallScript.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(Win32ScriptLoading, ItemsAreBackslashPathsBelowTheProgramsParent)
+{
+    WinTempFolder tmp;
+    const std::string product = tmp / "Product\\";
+    const std::string program = product + "Installer\\";
+    ASSERT_TRUE(MakeFolders(program));
+    ASSERT_TRUE(MakeFolders(product + "Loops\\Kit 1"));
+    ASSERT_TRUE(WriteWide(product + "Loops\\Kit 1\\Beat.rx2", "x"));
+    ASSERT_TRUE(WriteWide(program + "install.xml", "<product name='P'><suite name='S'>"
+                                                   "<item>Loops/Kit 1/Beat.rx2</item>"
+                                                   "<item>Loops/Missing.rx2</item>"
+                                                   "</suite></product>"));
+    const std::string log = tmp / "installer.log";
+
+    InstallScript script;
+    ASSERT_TRUE(script.LoadScriptFrom(program.c_str(), log.c_str()));
+    script.CloseLog();
+
+    ASSERT_EQ(script.SuiteList().Count(), 1);
+    SageSuite* suite = script.SuiteList().GetData(0);
+    ASSERT_EQ(suite->FileCount(), 2);
+    EXPECT_EQ(std::string(suite->FilePath(0)), product + "Loops\\Kit 1\\Beat.rx2");
+    EXPECT_EQ(std::string(suite->FilePath(1)), product + "Loops\\Missing.rx2");
+    EXPECT_EQ(ReadWide(log), "Product: [P]\r\n"
+                             "  Suite: [S]\r\n"
+                             "    " +
+                                 product + "Loops\\Kit 1\\Beat.rx2\r\n" + "    " + product +
+                                 "Loops\\Missing.rx2\r\n"
+                                 "  *** Error: File not found ***\r\n");
+}
+
+} // namespace

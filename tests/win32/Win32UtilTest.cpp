@@ -1,0 +1,236 @@
+// The Win32 halves of the utilities: paths in UTF-8 reaching the system in UTF-16, special
+// folders, replacing renames, names Windows refuses, thread priorities.
+#include "WinTestSupport.h"
+
+#include "QevUtils.h"
+#include "QorDir.h"
+#include "QorPath.h"
+#include "QorThread.h"
+#include "VFileDisk.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+
+namespace
+{
+
+// Letters outside every single-byte code page, so that a narrow call would lose them.
+const char kWideName[] = "Caf\xC3\xA9 Stra\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";
+
+TEST(Win32Paths, FoldersAndFilesWithNonAsciiNamesKeepTheirLetters)
+{
+    WinTempFolder tmp;
+    QorDir dir;
+    dir.SetPath(tmp.Path().c_str());
+    ASSERT_TRUE(dir.CreateFolder(kWideName));
+    EXPECT_EQ(std::string(dir.GetPath()), tmp / kWideName + "\\");
+    EXPECT_TRUE(WideIsFolder(tmp / kWideName));
+
+    const std::string file = tmp / kWideName + "\\" + kWideName + ".txt";
+    FILE* f = QorFileOpen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("x", f);
+    fclose(f);
+    EXPECT_EQ(ReadWide(file), "x");
+    EXPECT_TRUE(QevFileExist(file.c_str()));
+    std::string bytes;
+    EXPECT_TRUE(QorReadFile(file.c_str(), bytes));
+    EXPECT_EQ(bytes, "x");
+}
+
+TEST(Win32Paths, ExistenceCountsFilesAndFoldersAndNeedsTwoCharacters)
+{
+    WinTempFolder tmp;
+    ASSERT_TRUE(WriteWide(tmp / "a.bin", "1"));
+    EXPECT_TRUE(QevFileExist((tmp / "a.bin").c_str()));
+    EXPECT_TRUE(QevFileExist(tmp.Path().c_str()));
+    EXPECT_FALSE(QevFileExist((tmp / "missing").c_str()));
+    EXPECT_FALSE(QevFileExist("C"));
+    EXPECT_FALSE(QevFileExist(""));
+    EXPECT_TRUE(QorIsFolder(tmp.Path().c_str()));
+    EXPECT_FALSE(QorIsFolder((tmp / "a.bin").c_str()));
+}
+
+TEST(Win32Paths, OpenFolderLeavesTheProcessCurrentDirectoryAlone)
+{
+    WinTempFolder tmp;
+    ASSERT_TRUE(CreateDirectoryW(QorWiden((tmp / "sub").c_str()).c_str(), nullptr));
+    wchar_t before[MAX_PATH], after[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    QorDir dir;
+    dir.SetPath(tmp.Path().c_str());
+    ASSERT_TRUE(dir.OpenFolder("sub"));
+    GetCurrentDirectoryW(MAX_PATH, after);
+    EXPECT_EQ(std::wstring(before), std::wstring(after));
+}
+
+TEST(Win32Paths, RenameReplacesAnExistingFile)
+{
+    WinTempFolder tmp;
+    ASSERT_TRUE(WriteWide(tmp / "data.xml.tmp", "new"));
+    ASSERT_TRUE(WriteWide(tmp / "data.xml", "old"));
+    EXPECT_TRUE(QevFileRename((tmp / "data.xml.tmp").c_str(), (tmp / "data.xml").c_str()));
+    EXPECT_EQ(ReadWide(tmp / "data.xml"), "new");
+    EXPECT_FALSE(WideExists(tmp / "data.xml.tmp"));
+}
+
+TEST(Win32Paths, DeleteRemovesFilesOnly)
+{
+    WinTempFolder tmp;
+    ASSERT_TRUE(WriteWide(tmp / kWideName, "1"));
+    EXPECT_TRUE(QevFileDelete((tmp / kWideName).c_str()));
+    EXPECT_FALSE(WideExists(tmp / kWideName));
+    EXPECT_FALSE(QevFileDelete((tmp / kWideName).c_str()));
+    EXPECT_FALSE(QevFileDelete(tmp.Path().c_str()));
+    EXPECT_TRUE(WideIsFolder(tmp.Path()));
+}
+
+TEST(Win32Paths, CopyAndSize)
+{
+    WinTempFolder tmp;
+    ASSERT_TRUE(WriteWide(tmp / "a", "0123456789"));
+    EXPECT_TRUE(QevFileCopy((tmp / "a").c_str(), (tmp / kWideName).c_str()));
+    EXPECT_EQ(ReadWide(tmp / kWideName), "0123456789");
+    EXPECT_EQ(QevFileSize((tmp / kWideName).c_str()), 10);
+    EXPECT_FALSE(QevFileCopy((tmp / "a").c_str(), (tmp / "a").c_str()));
+    EXPECT_EQ(ReadWide(tmp / "a"), "0123456789");
+}
+
+TEST(Win32Paths, LeafNameIsAfterTheLastBackslash)
+{
+    EXPECT_STREQ(QorLeafName("C:\\Loops\\Kit 1\\Beat.rx2"), "Beat.rx2");
+    EXPECT_STREQ(QorLeafName("Beat.rx2"), "Beat.rx2");
+    EXPECT_STREQ(QorLeafName("C:\\Loops\\"), "");
+}
+
+TEST(Win32Paths, NamesWindowsCannotHoldAreRefused)
+{
+    const char* refused[] = {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b",
+                             "a\tb", "dot.", "blank ", "CON", "con", "PRN", "AUX", "NUL",
+                             "nul.txt", "COM1", "com9.rx2", "LPT1", "LPT9.x", ".", "..", ""};
+    for (const char* name : refused)
+        EXPECT_FALSE(QorNameAllowed(name)) << name;
+    const char* allowed[] = {"Suite 1", "Caf\xC3\xA9", "COM10", "CONSOLE", "LPT0", "a.b", ".hidden",
+                             "Kit & Co"};
+    for (const char* name : allowed)
+        EXPECT_TRUE(QorNameAllowed(name)) << name;
+}
+
+std::string ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH];
+    return SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE) ? QorNarrow(path) : "";
+}
+
+TEST(Win32SpecialFolders, SupportIsTheAllUsersApplicationDataFolder)
+{
+    QorDir dir;
+    ASSERT_TRUE(dir.SetPath(kPathSupport));
+    const std::string common = ShellFolder(CSIDL_COMMON_APPDATA);
+    ASSERT_FALSE(common.empty());
+    EXPECT_EQ(std::string(dir.GetPath()), common + "\\");
+    // The log's folder is made there.
+    ASSERT_TRUE(dir.CreateFolder("Tessary"));
+    EXPECT_TRUE(WideIsFolder(common + "\\Tessary"));
+}
+
+TEST(Win32SpecialFolders, LocalIsTheProgramsFolderAndDesktopIsKnown)
+{
+    wchar_t exe[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+    std::string program = QorNarrow(exe);
+    QorDir dir;
+    ASSERT_TRUE(dir.SetPath(kPathLocal));
+    EXPECT_EQ(std::string(dir.GetPath()), program.substr(0, program.rfind('\\') + 1));
+    EXPECT_EQ(QorProgramPath(), program);
+
+    ASSERT_TRUE(dir.SetPath(kPathDesktop));
+    EXPECT_EQ(std::string(dir.GetPath()), ShellFolder(CSIDL_DESKTOPDIRECTORY) + "\\");
+}
+
+TEST(Win32SpecialFolders, CloseFolderStopsAtTheDriveRoot)
+{
+    QorDir dir;
+    dir.SetPath("C:\\");
+    dir.CloseFolder();
+    EXPECT_STREQ(dir.GetPath(), "C:\\");
+    dir.SetPath("C:\\Loops\\Kit");
+    EXPECT_STREQ(dir.GetPath(), "C:\\Loops\\Kit\\");
+    dir.CloseFolder();
+    EXPECT_STREQ(dir.GetPath(), "C:\\Loops\\");
+}
+
+TEST(Win32Files, VirtualFileWritesToANonAsciiPath)
+{
+    WinTempFolder tmp;
+    const std::string path = tmp / kWideName;
+    VFileDisk file;
+    ASSERT_TRUE(file.OpenWrite(path.c_str(), true));
+    uint16_t value = 0x1234;
+    file.Write(&value, 2, 1);
+    file.Close();
+    EXPECT_EQ(ReadWide(path), std::string("\x12\x34", 2));
+}
+
+// Records the priority its thread runs at.
+class PriorityThread : public QorThread
+{
+  public:
+    std::atomic<int> seen{-100};
+
+  protected:
+    void OnRun() override { seen = GetThreadPriority(GetCurrentThread()); }
+};
+
+TEST(Win32Threads, RelativePrioritiesAreSetOthersKeepNormal)
+{
+    const struct
+    {
+        int asked, expected;
+    } cases[] = {{-2, THREAD_PRIORITY_LOWEST},      {-1, THREAD_PRIORITY_BELOW_NORMAL},
+                 {1, THREAD_PRIORITY_ABOVE_NORMAL}, {2, THREAD_PRIORITY_HIGHEST},
+                 {0, THREAD_PRIORITY_NORMAL},       {3, THREAD_PRIORITY_NORMAL},
+                 {-3, THREAD_PRIORITY_NORMAL},      {15, THREAD_PRIORITY_NORMAL}};
+    for (const auto& c : cases)
+    {
+        PriorityThread thread;
+        ASSERT_TRUE(thread.Start(555, c.asked));
+        thread.Join();
+        EXPECT_EQ(thread.seen.load(), c.expected) << "priority " << c.asked;
+    }
+}
+
+// Stops at its first check point after the stop request; the local's destructor must run.
+class StoppingThread : public QorThread
+{
+  public:
+    std::atomic<bool> unwound{false};
+    std::atomic<bool> pastCheckPoint{false};
+
+  protected:
+    void OnRun() override
+    {
+        struct Flag
+        {
+            std::atomic<bool>& flag;
+            ~Flag() { flag = true; }
+        } flag{unwound};
+        Stop();
+        CheckPoint();
+        pastCheckPoint = true;
+    }
+};
+
+TEST(Win32Threads, CheckPointEndsTheThreadAndUnwindsItsStack)
+{
+    StoppingThread thread;
+    ASSERT_TRUE(thread.Start(555, 0));
+    thread.Join();
+    EXPECT_TRUE(thread.unwound.load());
+    EXPECT_FALSE(thread.pastCheckPoint.load());
+    EXPECT_FALSE(thread.IsRunning());
+}
+
+} // namespace
