@@ -54,7 +54,7 @@ class ImportTestFolder
     std::string MakeFolder(const std::string& name) const
     {
         const std::string path = *this / name;
-        QorMakeFolder(path.c_str());
+        (void)QorMakeFolder(path.c_str()); // a test that needs it checks what it then holds
         return path;
     }
 

@@ -83,12 +83,8 @@ TEST_F(Win32ConvertTest, LoopsOfEveryLayoutConvertBitForBitWithCrLfDescription)
         const char* name;
         int channels, depth;
         uint32_t rate;
-    } cases[] = {{"Mono16", 1, 16, 44100},
-                 {"Stereo16", 2, 16, 48000},
-                 {"Mono24", 1, 24, 96000},
-                 {"Stereo24", 2, 24, 22050},
-                 {"Kit & Co", 2, 16, 44100},
-                 {kWideLoop, 1, 16, 32000}};
+    } cases[] = {{"Mono16", 1, 16, 44100},   {"Stereo16", 2, 16, 48000}, {"Mono24", 1, 24, 96000},
+                 {"Stereo24", 2, 24, 22050}, {"Kit & Co", 2, 16, 44100}, {kWideLoop, 1, 16, 32000}};
     SageMaker maker;
     ASSERT_TRUE(maker.InitImport());
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));

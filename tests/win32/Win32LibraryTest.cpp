@@ -115,8 +115,9 @@ TEST(Win32LibraryCursor, NamesWindowsCannotHoldAreRefusedNotChanged)
     CDir dir(tmp.Path().c_str());
     const std::string start = dir.GetPath();
     EXPECT_EQ(start, tmp.Path() + "\\");
-    const char* refused[] = {"a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b", "a/b", "a\\b",
-                             "Suite.", "Suite ", "CON", "aux", "NUL.xml", "COM1", "lpt9.txt"};
+    const char* refused[] = {"a:b", "a*b",     "a?b",  "a\"b",    "a<b",    "a>b",
+                             "a|b", "a/b",     "a\\b", "Suite.",  "Suite ", "CON",
+                             "aux", "NUL.xml", "COM1", "lpt9.txt"};
     for (const char* name : refused)
     {
         EXPECT_FALSE(dir.CreateFolder(name)) << name;

@@ -17,7 +17,8 @@ namespace
 {
 
 // Letters outside every single-byte code page, so that a narrow call would lose them.
-const char kWideName[] = "Caf\xC3\xA9 Stra\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";
+const char kWideName[] = "Caf\xC3\xA9 Stra\xC3\x9F"
+                         "e \xE6\x97\xA5\xE6\x9C\xAC";
 
 TEST(Win32Paths, FoldersAndFilesWithNonAsciiNamesKeepTheirLetters)
 {
@@ -107,13 +108,14 @@ TEST(Win32Paths, LeafNameIsAfterTheLastBackslash)
 
 TEST(Win32Paths, NamesWindowsCannotHoldAreRefused)
 {
-    const char* refused[] = {"a/b", "a\\b", "a:b", "a*b", "a?b", "a\"b", "a<b", "a>b", "a|b",
-                             "a\tb", "dot.", "blank ", "CON", "con", "PRN", "AUX", "NUL",
-                             "nul.txt", "COM1", "com9.rx2", "LPT1", "LPT9.x", ".", "..", ""};
+    const char* refused[] = {"a/b",    "a\\b", "a:b",  "a*b",     "a?b",    "a\"b",     "a<b",
+                             "a>b",    "a|b",  "a\tb", "dot.",    "blank ", "CON",      "con",
+                             "PRN",    "AUX",  "NUL",  "nul.txt", "COM1",   "com9.rx2", "LPT1",
+                             "LPT9.x", ".",    "..",   ""};
     for (const char* name : refused)
         EXPECT_FALSE(QorNameAllowed(name)) << name;
-    const char* allowed[] = {"Suite 1", "Caf\xC3\xA9", "COM10", "CONSOLE", "LPT0", "a.b", ".hidden",
-                             "Kit & Co"};
+    const char* allowed[] = {"Suite 1", "Caf\xC3\xA9", "COM10",   "CONSOLE",
+                             "LPT0",    "a.b",         ".hidden", "Kit & Co"};
     for (const char* name : allowed)
         EXPECT_TRUE(QorNameAllowed(name)) << name;
 }

@@ -21,8 +21,9 @@ class WinTempFolder
             return;
         for (unsigned i = 0; i < 1000; i++)
         {
-            std::wstring path = std::wstring(base) + L"qz" + std::to_wstring(GetCurrentProcessId()) +
-                                L"-" + std::to_wstring(GetTickCount() + i);
+            std::wstring path = std::wstring(base) + L"qz" +
+                                std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(GetTickCount() + i);
             if (CreateDirectoryW(path.c_str(), nullptr))
             {
                 m_path = QorNarrow(path.c_str());
@@ -90,24 +91,26 @@ class ProgramFilesValue
   public:
     explicit ProgramFilesValue(const std::string& value)
     {
-        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProgramFilesKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
-                        &m_key, nullptr);
+        RegCreateKeyExW(HKEY_LOCAL_MACHINE, kProgramFilesKey, 0, nullptr, 0, KEY_READ | KEY_WRITE,
+                        nullptr, &m_key, nullptr);
         DWORD bytes = sizeof m_old;
-        m_had = RegQueryValueExW(m_key, kProgramFilesValue, nullptr, nullptr, reinterpret_cast<BYTE*>(m_old),
-                                 &bytes) == ERROR_SUCCESS;
+        m_had = RegQueryValueExW(m_key, kProgramFilesValue, nullptr, nullptr,
+                                 reinterpret_cast<BYTE*>(m_old), &bytes) == ERROR_SUCCESS;
         if (value.empty())
         {
             RegDeleteValueW(m_key, kProgramFilesValue);
             return;
         }
         std::wstring wide = QorWiden(value.c_str());
-        RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
+        RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(wide.c_str()),
                        (DWORD)((wide.size() + 1) * sizeof(wchar_t)));
     }
     ~ProgramFilesValue()
     {
         if (m_had)
-            RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(m_old),
+            RegSetValueExW(m_key, kProgramFilesValue, 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(m_old),
                            (DWORD)((wcslen(m_old) + 1) * sizeof(wchar_t)));
         else
             RegDeleteValueW(m_key, kProgramFilesValue);

@@ -133,7 +133,7 @@ bool QorDir::SetPath(XPATH kPath)
             config = home + "/.config";
         std::string desktop;
         if (!config.empty())
-            {
+        {
             std::string text;
             (void)QorReadFile((config + "/user-dirs.dirs").c_str(), text); // none: no entry
             desktop = DesktopEntry(text, home);

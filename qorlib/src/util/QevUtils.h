@@ -15,9 +15,12 @@ long QevCurrentDay();
 // Exclusive-or of the first count whole 32-bit words of the file, in host byte order; 0 when
 // the file cannot be opened.
 long QevFileChecksum(const char* path, int count);
+// Deletes a file; a folder is not deleted.
 bool QevFileDelete(const char* path);
 // Moving is not supported: always false.
 bool QevFileMove(const char* srce, const char* dest);
+// Renames a file, replacing a file that has the new name (what putting a finished file in
+// place needs).
 bool QevFileRename(const char* oldname, const char* newname);
 // Hides or shows a file where the platform has such a flag.
 void QevFileShow(const char* path, bool bVisible);

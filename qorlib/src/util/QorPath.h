@@ -19,18 +19,18 @@ std::string QorProgramPath();
 const char* QorLeafName(const char* path);
 
 // fopen with a UTF-8 path; the mode's "b" or "t" keeps its meaning on every platform.
-FILE* QorFileOpen(const char* path, const char* mode);
+[[nodiscard]] FILE* QorFileOpen(const char* path, const char* mode);
 // Reads the whole file at path into bytes; false (bytes empty) when it cannot be read.
-bool QorReadFile(const char* path, std::string& bytes);
+[[nodiscard]] bool QorReadFile(const char* path, std::string& bytes);
 // Renames oldname to newname, replacing a file that has that name, as one step where the
 // system allows it.
-bool QorRenameReplacing(const char* oldname, const char* newname);
+[[nodiscard]] bool QorRenameReplacing(const char* oldname, const char* newname);
 // Deletes a file (never a folder).
-bool QorRemoveFile(const char* path);
+[[nodiscard]] bool QorRemoveFile(const char* path);
 // Creates one folder; its parent must exist. False when it exists already or cannot be made.
-bool QorMakeFolder(const char* path);
+[[nodiscard]] bool QorMakeFolder(const char* path);
 // Removes an empty folder.
-bool QorRemoveFolder(const char* path);
+[[nodiscard]] bool QorRemoveFolder(const char* path);
 
 // Whether name can be one level of a path on this platform, as it is, without being cut or
 // changed: not empty, "." or "..", no delimiter or control character, and on Windows none of

@@ -15,9 +15,10 @@ class QorThread
     QorThread& operator=(const QorThread&) = delete;
 
     // Starts OnRun on a new thread; false when one is running or none could be created.
-    // priority 0: default attributes; otherwise explicit scheduling with that priority, kept
-    // within the range of the calling thread's policy. Start, Join and the destructor belong
-    // to the thread that owns the object.
+    // priority 0: default attributes. Otherwise, on POSIX, explicit scheduling with that
+    // priority, kept within the range of the calling thread's policy; on Windows -2, -1, 1 and
+    // 2 are the relative priorities lowest to highest and any other value keeps the normal
+    // one. Start, Join and the destructor belong to the thread that owns the object.
     bool Start(long userId, int priority);
     // The thread's work: OnRun, then the thread counts as finished. Called on the new thread.
     void Run();

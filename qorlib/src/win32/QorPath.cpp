@@ -63,7 +63,8 @@ bool QorRenameReplacing(const char* oldname, const char* newname)
     std::wstring from = QorWiden(oldname);
     std::wstring to = QorWiden(newname);
     return !from.empty() && !to.empty() &&
-           MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+           MoveFileExW(from.c_str(), to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 bool QorRemoveFile(const char* path)

@@ -44,7 +44,8 @@ bool QorThread::Start(long userId, int priority)
     unsigned id = 0;
     uintptr_t handle = _beginthreadex(
         nullptr, 0,
-        [](void* arg) -> unsigned {
+        [](void* arg) -> unsigned
+        {
             ThreadProc(arg);
             return 0;
         },

@@ -20,8 +20,8 @@ std::string QorNarrow(const wchar_t* text)
 {
     if (!text || !text[0])
         return std::string();
-    int n = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr,
-                                nullptr);
+    int n =
+        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 0)
         return std::string();
     std::string narrow((size_t)n, '\0');
