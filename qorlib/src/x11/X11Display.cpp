@@ -162,13 +162,17 @@ X11Display::FocusState* X11Display::GetFocusState(HWINDOW hWindow)
 Time X11Display::ServerTime(HWINDOW hWindow)
 {
     // Appending nothing to a property still reports the change, with the server's time; the
-    // toolkit's windows take property changes.
-    XChangeProperty(m_pDisplay, hWindow, m_atomTimestamp, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    // toolkit's windows take property changes. After the round trip the report is queued,
+    // unless the window has gone meanwhile.
+    XChangeProperty(m_pDisplay, hWindow, m_atomTimestamp, XA_STRING, 8, PropModeAppend, nullptr,
+                    0);
+    XSync(m_pDisplay, False);
     XPropertyEvent match = {};
     match.window = hWindow;
     match.atom = m_atomTimestamp;
     XEvent ev;
-    XIfEvent(m_pDisplay, &ev, IsTimestamp, reinterpret_cast<XPointer>(&match));
+    if (!XCheckIfEvent(m_pDisplay, &ev, IsTimestamp, reinterpret_cast<XPointer>(&match)))
+        return CurrentTime;
     return ev.xproperty.time;
 }
 

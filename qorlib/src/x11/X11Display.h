@@ -70,7 +70,8 @@ class X11Display
     XWindow* Find(HWINDOW hWindow) const;
     // Null for an unknown window.
     FocusState* GetFocusState(HWINDOW hWindow);
-    // The server's current time, read through a property change on the window.
+    // The server's current time, read through a property change on one of the toolkit's
+    // windows (which take property changes); CurrentTime (0) when the window has gone.
     Time ServerTime(HWINDOW hWindow);
     // The window's off-screen image, which every drawing pass paints; null for an unknown window.
     cairo_surface_t* GetImage(HWINDOW hWindow) const;

@@ -51,6 +51,7 @@ bool ProgramName(std::string& name)
     name = QorLeafName(path.c_str());
     return !path.empty();
 }
+
 // Names the window as desktops expect: class, machine and process.
 void SetIdentity(Display* dpy, Window hWindow)
 {
@@ -149,17 +150,21 @@ XRect XWindow::NativeMainScreen()
     XRRMonitorInfo* monitors =
         XRRQueryExtension(dpy, &event, &error) ? XRRGetMonitors(dpy, root, True, &n) : nullptr;
     // The primary monitor; without one, the monitor that holds the pointer.
+    const XRRMonitorInfo* pChosen = nullptr;
+    for (int i = 0; i < n; i++)
+        if (monitors[i].primary)
+            pChosen = &monitors[i];
     int xPointer = -1, yPointer = -1, xChild, yChild;
     Window rootReturn, child;
     unsigned int keys;
-    XQueryPointer(dpy, root, &rootReturn, &child, &xPointer, &yPointer, &xChild, &yChild, &keys);
-    const XRRMonitorInfo* pChosen = nullptr;
-    for (int i = 0; i < n && !(pChosen && pChosen->primary); i++)
+    if (!pChosen)
+        XQueryPointer(dpy, root, &rootReturn, &child, &xPointer, &yPointer, &xChild, &yChild,
+                      &keys);
+    for (int i = 0; i < n && !pChosen; i++)
     {
         const XRRMonitorInfo& m = monitors[i];
-        bool bPointer = xPointer >= m.x && xPointer < m.x + m.width && yPointer >= m.y &&
-                        yPointer < m.y + m.height;
-        if (m.primary || (bPointer && !pChosen))
+        if (xPointer >= m.x && xPointer < m.x + m.width && yPointer >= m.y &&
+            yPointer < m.y + m.height)
             pChosen = &m;
     }
     if (pChosen)
