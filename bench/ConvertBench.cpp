@@ -8,6 +8,7 @@
 // DIR/Product holds the product (Installer/install.xml, Loops/), DIR/wav the WAV files and
 // DIR/support the support folder whose "Spectrasonics/SAGE" receives the library.
 #include "InstallScript.h"
+#include "LibrarySpace.h"
 #include "LoopWriter.h"
 #include "SageMaker.h"
 
@@ -170,10 +171,21 @@ int Convert(const std::string& dir, bool quiet)
         fprintf(stderr, "no library folder below %s/support\n", dir.c_str());
         return 1;
     }
+    List1<SageSuite>& suites = script.SuiteList();
+    // The disk-space bound that the installer computes before it writes anything.
+    const auto spaceStart = std::chrono::steady_clock::now();
+    LibrarySpace space;
+    for (int i = 0; i < suites.Count(); i++)
+    {
+        space.AddSuite();
+        for (int j = 0; j < suites.GetData(i)->FileCount(); j++)
+            space.AddLoop(suites.GetData(i)->FilePath(j));
+    }
+    const double spaceTime =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - spaceStart).count();
     int failed = 0;
     int files = 0;
     long largest = 0;
-    List1<SageSuite>& suites = script.SuiteList();
     for (int i = 0; i < suites.Count(); i++)
     {
         SageSuite* suite = suites.GetData(i);
@@ -223,6 +235,8 @@ int Convert(const std::string& dir, bool quiet)
     const double target = 16.0 * 1048576.0 / 1e6 + 3.0 * double(largest) / 1e6;
     printf("converted %d loops, %.1f MB of audio in %.3f s: %.1f MB/s\n", files, audio / 1e6,
            elapsed, audio / 1e6 / elapsed);
+    printf("disk-space bound %.1f MB in %.2f ms: %.2f %% of the conversion\n",
+           double(space.Bytes()) / 1e6, spaceTime * 1e3, 100.0 * spaceTime / elapsed);
     printf("peak memory %.1f MB (target: below 16 MiB + 3 x %.2f MB = %.1f MB): %s\n", peak,
            double(largest) / 1e6, target, peak < target ? "met" : "MISSED");
     return 0;

@@ -2,6 +2,7 @@
 
 #include "QorString.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -23,23 +24,35 @@ bool CRawFile::OnOpen(const char* path)
     m_nCurrentBlocSize = 0;
     m_dwFilePos = 0;
     m_dwFileSize = 0;
+    m_openError = QorErr::kNone;
     if (!path || !QorStrCopyWhole(m_path, sizeof(m_path), path))
     {
         m_path[0] = 0;
+        m_openError = QorErr::kPathTooLong;
         return false;
     }
     // A folder or a device would open but not read as a file; a FIFO would block the open.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(m_path), ec))
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(m_path), ec);
+    if (!std::filesystem::is_regular_file(status))
+    {
+        m_openError = std::filesystem::exists(status) ? QorErr::kNotAFile : QorErrFromCode(ec);
         return false;
+    }
     m_hFile = fopen(m_path, "rb");
     if (!m_hFile)
+    {
+        m_openError = QorLastError();
         return false;
+    }
     long size = -1;
     if (fseek(m_hFile, 0, SEEK_END) == 0)
         size = ftell(m_hFile);
     if (size < 0 || size > INT32_MAX || fseek(m_hFile, 0, SEEK_SET) != 0)
     {
+        m_openError = size > INT32_MAX || (size < 0 && errno == EOVERFLOW) ? QorErr::kTooLarge
+                                                                         : QorErr::kOther;
         fclose(m_hFile);
         m_hFile = nullptr;
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "CDataStream.h"
+#include "QorError.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,8 @@ class CRawFile : public CDataStream
     ~CRawFile() override;
 
     long GetBufferSize() const { return m_dwCacheSize; }
+    // Why the last open failed; kNone after a successful one.
+    QorErr OpenError() const { return m_openError; }
 
   protected:
     // Fails for a path that does not fit the path buffer, anything but a regular file, and a
@@ -42,4 +45,5 @@ class CRawFile : public CDataStream
     uint32_t m_dwFilePos = 0;
     uint32_t m_dwFileSize = 0;
     int32_t m_dwCacheSize = kDefaultBlocSize;
+    QorErr m_openError = QorErr::kNone;
 };

@@ -1,12 +1,76 @@
-// The installer's start hook and its application object.
+// The installer's command line, its start hook and its application object.
 #include "CMainApp.h"
 
+#include "CommandLine.h"
+#include "UnattendedRun.h"
+#include "UninstallRun.h"
 #include "WMain.h"
+
+#include <cstdio>
+
+namespace
+{
+// The command line's folder of the library, for the window too.
+std::string s_library;
+
+const char kLicenseHint[] =
+    "quenzar: --unattended installs only with --accept-license; read the licence with "
+    "'quenzar --show-license' first\n";
+
+int ShowLicense()
+{
+    InstallScript script;
+    if (!script.LoadScriptFrom(InstallScript::ProgramFolder().c_str(), nullptr))
+    {
+        fputs("quenzar: the script install.xml cannot be read\n", stderr);
+        return UnattendedRun::kExitCannotStart;
+    }
+    printf("%s\n", script.License());
+    return 0;
+}
+} // namespace
+
+int CMainApp::OnCommandLine(int argc, char** argv)
+{
+    CommandLine line;
+    if (!line.Parse(argc, argv))
+    {
+        fprintf(stderr, "quenzar: %s (see 'quenzar --help')\n", line.Error().c_str());
+        return 2;
+    }
+    s_library = line.library;
+    if (line.bHelp)
+    {
+        fputs(CommandLine::Usage(), stdout);
+        return 0;
+    }
+    if (line.bVersion)
+    {
+        printf("quenzar %s\n", QZ_VERSION);
+        return 0;
+    }
+    if (line.bShowLicense)
+        return ShowLicense();
+    if (line.bUninstall)
+        return UninstallRun(line.library).Run(line.bYes);
+    if (line.bUnattended)
+    {
+        if (!line.bAcceptLicense)
+        {
+            fputs(kLicenseHint, stderr);
+            return 2;
+        }
+        return UnattendedRun(line.library).Run();
+    }
+    return -1;
+}
 
 bool CMainApp::OnStart()
 {
     // 225: centred, with a close box (bits 64 and 128 have no effect).
-    m_pMainWnd = new WMain(50, 50, 225);
+    WMain* pMain = new WMain(50, 50, 225);
+    pMain->SetLibraryFolder(s_library);
+    m_pMainWnd = pMain;
     m_pMainWnd->Show();
     return true;
 }

@@ -3,8 +3,10 @@
 #include "QevUtils.h"
 #include "QorDir.h"
 #include "QorString.h"
+#include "QorText.h"
 
 #include <cstdarg>
+#include <cstring>
 
 namespace
 {
@@ -28,9 +30,22 @@ const char* const kDefaultLicense[] = {
 
 const char kNotFoundLine[] = "  *** Error: File not found ***\r\n";
 const char kTooManyLine[] = "  *** Error: Too many files in suite ***\r\n";
+
+// A name cut to fit, never inside a character.
+void CopyName(char* dst, size_t size, const char* src)
+{
+    const size_t len = strlen(src);
+    QorStrCopyN(dst, size, src, len < size ? len : QorUtf8Whole(src, size - 1));
+}
+
+const char kDamagedLine[] = "*** Error: Cannot read install.xml (line %d) ***\r\n";
+const char kSupportFolder[] = "the application data folder";
 } // namespace
 
-InstallScript::InstallScript() : m_productName(), m_license(), m_hLog(nullptr) {}
+InstallScript::InstallScript()
+    : m_productName(), m_license(), m_hLog(nullptr), m_status(kScriptMissing), m_damagedLine(0)
+{
+}
 
 InstallScript::~InstallScript()
 {
@@ -39,21 +54,61 @@ InstallScript::~InstallScript()
 
 bool InstallScript::LoadScript()
 {
-    QorDir support;
-    const char* logPath = nullptr;
-    if (support.SetPath(kPathSupport) && support.CreateFolder("Tessary"))
-        logPath = support.MakeFilePath("installer.log", nullptr);
+    std::string folder;
+    if (!OpenPublisherFolder(&folder))
+        return false;
+    return LoadScriptFrom(ProgramFolder().c_str(), (folder + "installer.log").c_str());
+}
 
+bool InstallScript::OpenPublisherFolder(std::string* folder)
+{
+    QorDir support;
+    if (!support.SetPath(kPathSupport))
+        return Unwritable(support.GetPath()[0] ? support.GetPath() : kSupportFolder);
+    if (!support.CreateFolder("Tessary"))
+        return Unwritable(support.GetPath());
+    // Taken before the log is opened: a second installation must not empty the first one's log,
+    // nor interleave its loops with the first one's.
+    switch (m_lock.Lock(support.MakeFilePath("installer.lock", nullptr)))
+    {
+    case QorFileLock::kBusy:
+        m_status = kScriptBusy;
+        return false;
+    case QorFileLock::kFailed:
+        return Unwritable(support.GetPath());
+    case QorFileLock::kLocked:
+        break;
+    }
+    *folder = support.GetPath();
+    return true;
+}
+
+std::string InstallScript::ProgramFolder()
+{
     QorDir local;
-    const char* programFolder = local.SetPath(kPathLocal) ? local.GetPath() : "";
-    return LoadScriptFrom(programFolder, logPath);
+    return local.SetPath(kPathLocal) ? local.GetPath() : "";
+}
+
+bool InstallScript::Unwritable(const std::string& folder)
+{
+    m_status = kLogUnwritable;
+    m_unwritable = folder;
+    return false;
 }
 
 bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPath)
 {
     CloseLog();
+    m_status = kScriptMissing;
     if (logPath)
+    {
         m_hLog = fopen(logPath, "wb");
+        if (!m_hLog)
+        {
+            const char* name = file_name(logPath);
+            return Unwritable(std::string(logPath, static_cast<size_t>(name - logPath)));
+        }
+    }
 
     SetDefaultLicense();
 
@@ -69,21 +124,23 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
     dir.CloseFolder();
     const char* root = dir.GetPath();
 
+    bool bProduct = false;
     char tag[512];
     while (GetTag(0, tag))
     {
         if (strmatch(tag, "product"))
         {
-            QorStrCopy(m_productName, sizeof m_productName, AttrValText(0));
+            bProduct = true;
+            CopyName(m_productName, sizeof m_productName, AttrValText(0));
             Log("Product: [%s]\r\n", m_productName);
             while (GetTag(1, tag))
             {
                 if (!strmatch(tag, "suite"))
                     continue;
                 char name[256];
-                QorStrCopy(name, sizeof name, AttrValText(0));
+                CopyName(name, sizeof name, AttrValText(0));
                 Log("  Suite: [%s]\r\n", name);
-                SageSuite* suite = NewSuite(name);
+                SageSuite* suite = SuiteNamed(name);
                 while (GetTag(2, tag))
                 {
                     if (strmatch(tag, "item"))
@@ -98,14 +155,37 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
         }
     }
 
+    // A script read in part would install part of the product and call it a success.
+    const bool bWhole = !GetDamage() && bProduct;
+    m_damagedLine = DamageLine();
     CloseFile();
+    if (!bWhole)
+    {
+        m_status = kScriptDamaged;
+        Log(kDamagedLine, m_damagedLine);
+        return false;
+    }
+    m_status = kScriptRead;
     return true;
+}
+
+SageSuite* InstallScript::SuiteNamed(const char* name)
+{
+    for (int i = 0; i < m_list_suite.Count(); i++)
+    {
+        if (QevSameFileName(m_list_suite.GetName(i), name))
+            return m_list_suite.GetData(i);
+    }
+    return NewSuite(name);
 }
 
 void InstallScript::LoadItem(SageSuite* suite, const char* root)
 {
     char rexFile[512];
     bool whole = GetString(rexFile, sizeof rexFile) < static_cast<int>(sizeof rexFile);
+    // The text of a damaged script ends where the damage is: it names no file.
+    if (GetDamage())
+        return;
     FixPath(rexFile);
 
     char path[1024];
@@ -117,7 +197,8 @@ void InstallScript::LoadItem(SageSuite* suite, const char* root)
     if (!whole)
     {
         Log("%s", kNotFoundLine);
-        suite->SkipFile();
+        if (!suite->SkipFile())
+            Log("%s", kTooManyLine);
         return;
     }
     if (!QevFileExist(path))

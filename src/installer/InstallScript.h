@@ -1,9 +1,11 @@
 #pragma once
 #include "List1.h"
 #include "PocXml.h"
+#include "QorFileLock.h"
 #include "SageSuite.h"
 
 #include <cstdio>
+#include <string>
 
 // The script-loading half of the installer's main window: reads install.xml into the product
 // name, the licence text and the suite list, and keeps the installation log that records
@@ -11,16 +13,36 @@
 class InstallScript : public PocXml
 {
   public:
+    // What LoadScript met.
+    enum ScriptStatus
+    {
+        kScriptRead,     // read whole
+        kScriptMissing,  // install.xml cannot be opened
+        kScriptDamaged,  // install.xml cannot be read whole, or holds no product
+        kScriptBusy,     // another installation holds the lock
+        kLogUnwritable   // the log cannot be written: UnwritableFolder() says where
+    };
+
     InstallScript();
     ~InstallScript() override;
 
-    // The log in the publisher's folder of the support folder, the script in the program's
-    // folder; false only when the script cannot be opened.
+    // Takes the installation lock in the publisher's folder of the support folder, then opens
+    // the log there and reads the script in the program's folder; true when the script was read
+    // whole. The lock is kept until the object ends, so one installation runs at a time.
     bool LoadScript();
     // The same from any program folder (the one that holds install.xml; item paths are
-    // relative to its parent), logging to logPath, or nowhere when it is NULL or cannot be
-    // created.
+    // relative to its parent), logging to logPath, or nowhere when it is NULL; no lock.
     bool LoadScriptFrom(const char* programFolder, const char* logPath);
+    // Enters (creating when needed) the publisher's folder of the support folder and takes the
+    // installation lock there; its path, with the delimiter, in *folder. False, with Status()
+    // kScriptBusy or kLogUnwritable, when either cannot be had.
+    bool OpenPublisherFolder(std::string* folder);
+    // The folder that holds the program (and install.xml); empty when unknown.
+    static std::string ProgramFolder();
+    ScriptStatus Status() const { return m_status; }
+    // The line where a damaged script stopped being read.
+    int DamagedLine() const { return m_damagedLine; }
+    const std::string& UnwritableFolder() const { return m_unwritable; }
 
     // Brings an item's text into the platform's path form.
     void FixPath(char* path);
@@ -44,4 +66,12 @@ class InstallScript : public PocXml
   private:
     void SetDefaultLicense();
     void LoadItem(SageSuite* suite, const char* root);
+    // The suite of that name, merged with any earlier one: one name, one folder, one data.xml.
+    SageSuite* SuiteNamed(const char* name);
+    bool Unwritable(const std::string& folder);
+
+    QorFileLock m_lock;
+    ScriptStatus m_status;
+    int m_damagedLine;
+    std::string m_unwritable;
 };

@@ -13,10 +13,11 @@ char* CopyOf(const char* text)
 }
 } // namespace
 
-SageSuite::SageSuite() : m_filePath(), m_fileCount(0), m_listedCount(0) {}
+SageSuite::SageSuite() : m_filePath(), m_fileCount(0), m_listedCount(0), m_slotCount(0) {}
 
 SageSuite::SageSuite(const SageSuite& other)
-    : m_filePath(), m_fileCount(other.m_fileCount), m_listedCount(other.m_listedCount)
+    : m_filePath(), m_fileCount(other.m_fileCount), m_listedCount(other.m_listedCount),
+      m_slotCount(other.m_slotCount)
 {
     for (int i = 0; i < m_fileCount; i++)
         m_filePath[i] = CopyOf(other.m_filePath[i]);
@@ -31,15 +32,20 @@ SageSuite::~SageSuite()
 bool SageSuite::AddFile(const char* path)
 {
     m_listedCount++;
-    if (m_fileCount == kMaxFiles)
+    if (m_slotCount == kMaxFiles)
         return false;
+    m_slotCount++;
     m_filePath[m_fileCount++] = CopyOf(path);
     return true;
 }
 
-void SageSuite::SkipFile()
+bool SageSuite::SkipFile()
 {
     m_listedCount++;
+    if (m_slotCount == kMaxFiles)
+        return false;
+    m_slotCount++;
+    return true;
 }
 
 const char* SageSuite::FilePath(int i) const

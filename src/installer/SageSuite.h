@@ -13,11 +13,12 @@ class SageSuite
     SageSuite& operator=(const SageSuite&) = delete;
     virtual ~SageSuite();
 
-    // Counts an item of the script and keeps a copy of its path; false when the suite
-    // already holds kMaxFiles paths.
+    // Counts an item of the script and keeps a copy of its path; false when the suite's
+    // kMaxFiles places are taken.
     bool AddFile(const char* path);
-    // Counts an item of the script whose path is not kept.
-    void SkipFile();
+    // Counts an item of the script whose path is not kept; it takes a place all the same, so
+    // that the suite holds the script's first kMaxFiles items. False when none was left.
+    bool SkipFile();
 
     int FileCount() const { return m_fileCount; }
     // Path i; NULL for an index outside the held paths.
@@ -29,4 +30,5 @@ class SageSuite
     char* m_filePath[kMaxFiles];
     int m_fileCount;
     int m_listedCount;
+    int m_slotCount; // places taken, by held paths and skipped items
 };

@@ -22,10 +22,6 @@ const char kBackPicture[] = "tessary_back.png";
 const char kWarningPicture[] = "warning.png";
 const int kIcon = 103;
 
-const char kCannotConvertLine[] = "  *** Error: Cannot convert file ***\r\n";
-const char kCannotCreateLine[] = "  *** Error: Cannot create suite ***\r\n";
-const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
-const char kCancelledLine[] = "*** Installation cancelled ***\r\n";
 
 void Warn(HWINDOW hParent, const char* title, const char* msg, const char* button)
 {
@@ -40,7 +36,7 @@ void Warn(HWINDOW hParent, const char* title, const char* msg, const char* butto
 
 WMain::WMain(long xLeft, long yTop, long attrib)
     : XWindow(xLeft, yTop, attrib), m_pTxtLicense(nullptr), m_pProgress(), m_pLabel(nullptr),
-      m_pBtn1(nullptr), m_pBtn2(nullptr), m_dwListed(0), m_dwInstalled(0)
+      m_pBtn1(nullptr), m_pBtn2(nullptr)
 {
     SetTitle(kTitle);
     SetSize(545, 300);
@@ -102,19 +98,15 @@ void WMain::OnShow()
 
 void WMain::InitInstaller()
 {
-    if (!LoadScript())
-        ShowAndQuit("Error: Cannot install product",
-                    "Script not found, please contact Customer service at Tessary");
+    Fatal fatal;
+    if (!Prepare(&fatal))
+        ShowAndQuit(fatal.title.c_str(), fatal.message.c_str());
 
-    const std::string title = std::string("Error: Cannot install ") + m_productName;
-    if (!IsRmxInstalled() || !IsRexInstalled())
-        ShowAndQuit(title.c_str(), "Stylus RMX must be properly installed on this computer");
-
-    Log("\r\n%s\r\n\r\n", m_license);
+    LogLicense();
     m_pTxtLicense->SetLabel(m_license);
     m_pTxtLicense->Redraw();
 
-    if (m_sage.FolderExist(m_productName))
+    if (ProductFolderExists())
     {
         const std::string text =
             std::string("A folder '") + m_productName + "' already exists in your RMX User Library";
@@ -127,16 +119,6 @@ void WMain::ShowAndQuit(const char* title, const char* msg)
     m_pTxtLicense->Hide();
     Warn(GetHandle(), title, msg, "Quit");
     std::exit(0);
-}
-
-bool WMain::IsRmxInstalled()
-{
-    return m_sage.InitFolder();
-}
-
-bool WMain::IsRexInstalled()
-{
-    return m_sage.InitImport();
 }
 
 void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
@@ -156,7 +138,12 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
         m_pProgress[1]->Show();
         m_pBtn1->Hide();
         m_pBtn2->Hide();
-        Start(555, 0);
+        // Nothing is written unless all of it fits.
+        Fatal fatal;
+        if (!CheckSpace(&fatal))
+            ShowAndQuit(fatal.title.c_str(), fatal.message.c_str());
+        if (!Start(555, 0))
+            ShowAndQuit(ErrorTitle().c_str(), "The installation cannot be started");
         break;
     }
     case kCmdWeb:
@@ -187,17 +174,15 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
     }
 }
 
-std::string WMain::FinalLabel() const
-{
-    if (m_dwInstalled == m_dwListed)
-        return std::string(m_productName) + " has been successfully installed";
-    return std::string(m_productName) + ": " + std::to_string(m_dwListed - m_dwInstalled) + " of " +
-           std::to_string(m_dwListed) + " loops could not be installed";
-}
-
 void WMain::OnClose()
 {
     Command(XFourCC("quit"), 0);
+}
+
+void WMain::OnDisplayLost()
+{
+    Stop();
+    Join();
 }
 
 void WMain::OnRun()
@@ -207,65 +192,14 @@ void WMain::OnRun()
     PostWindowMsg(GetHandle(), kMsgRunOver, 0, 0);
 }
 
-void WMain::ConvertAllSuites()
+void WMain::OnSuiteStart(int i, int n, const char* name)
 {
-    const int n = m_list_suite.Count();
-    m_dwListed = 0;
-    m_dwInstalled = 0;
-    for (int i = 0; i < n; i++)
-        m_dwListed += m_list_suite.GetData(i)->ListedCount();
-
-    Log("*** ConvertAllSuites(%d) ***\r\n", n);
-    bool bCancelled = false;
-    for (int i = 0; i < n && !bCancelled; i++)
-    {
-        bCancelled = StopRequested();
-        if (bCancelled)
-            break;
-        const char* name = m_list_suite.GetName(i);
-        SageSuite* pSuite = m_list_suite.GetData(i);
-        m_pProgress[0]->SetLabel(name);
-        m_pProgress[0]->SetValue((float)(i + 1) / (float)n);
-        Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
-        bCancelled = !ConvertSuite(pSuite, name);
-    }
-    if (bCancelled)
-        Log("%s", kCancelledLine);
-    CloseLog();
+    m_pProgress[0]->SetLabel(name);
+    m_pProgress[0]->SetValue((float)(i + 1) / (float)n);
 }
 
-bool WMain::ConvertSuite(SageSuite* pSuite, const char* name)
+void WMain::OnLoopStart(int j, int count, const char* path)
 {
-    // Its files are not tried: they would land in a parent folder.
-    if (!m_sage.CreateSuite(m_productName, name))
-    {
-        Log("%s", kCannotCreateLine);
-        return true;
-    }
-    const int count = pSuite->FileCount();
-    int converted = 0;
-    bool bWhole = true;
-    for (int j = 0; j < count; j++)
-    {
-        // A cancel ends the run between two loops, never inside one.
-        if (StopRequested())
-        {
-            bWhole = false;
-            break;
-        }
-        const char* path = pSuite->FilePath(j);
-        Log("    AddRexFile: %s\r\n", path);
-        m_pProgress[1]->SetLabel(file_name(path));
-        m_pProgress[1]->SetValue((float)(j + 1) / (float)count);
-        if (m_sage.AddRexFile(path))
-            converted++;
-        else
-            Log("%s", kCannotConvertLine);
-    }
-    // Loops that data.xml does not describe are not installed.
-    if (m_sage.CloseSuite())
-        m_dwInstalled += converted;
-    else
-        Log("%s", kCannotWriteLine);
-    return bWhole;
+    m_pProgress[1]->SetLabel(file_name(path));
+    m_pProgress[1]->SetValue((float)(j + 1) / (float)count);
 }

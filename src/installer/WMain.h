@@ -1,7 +1,6 @@
 #pragma once
-#include "InstallScript.h"
+#include "Installation.h"
 #include "QorThread.h"
-#include "SageMaker.h"
 #include "XMessenger.h"
 #include "XWindow.h"
 
@@ -14,9 +13,10 @@ class XProgress;
 class XText;
 
 // The installer's one window and its controller: start-up checks, the licence page, the
-// conversion run on its own worker thread and the final state. It reads the script itself
-// (InstallScript) and posts messages to its own window from the worker (XMessenger).
-class WMain : public XWindow, public InstallScript, public QorThread, public XMessenger
+// conversion run on its own worker thread and the final state. The installation itself, script
+// reading included, is its Installation base; it posts messages to its own window from the
+// worker (XMessenger).
+class WMain : public XWindow, public Installation, public QorThread, public XMessenger
 {
   public:
     // Window messages to itself.
@@ -43,33 +43,26 @@ class WMain : public XWindow, public InstallScript, public QorThread, public XMe
     void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnClose() override;
+    // The display is gone: the run ends as by a cancel (the loop in hand finished, its suite
+    // written, the log ended) before the process ends.
+    void OnDisplayLost() override;
 
     void InitInstaller();
     // A fatal message box, then the end of the process with status 0.
     [[noreturn]] void ShowAndQuit(const char* title, const char* msg);
-    bool IsRmxInstalled();
-    bool IsRexInstalled();
-
-    // The conversion run, on the worker thread. ConvertSuite is false when the run was
-    // cancelled before the suite's last file.
-    void ConvertAllSuites();
-    bool ConvertSuite(SageSuite* pSuite, const char* name);
 
   protected:
     void OnRun() override;
+    // The bars follow the run on the worker thread; they draw through posted redraws.
+    void OnSuiteStart(int i, int n, const char* name) override;
+    void OnLoopStart(int j, int count, const char* path) override;
+    bool StopRequested() const override { return m_stopit.load() > 0; }
 
   private:
-    bool StopRequested() const { return m_stopit.load() > 0; }
-    // The status line after the run: success only when every listed file was installed.
-    std::string FinalLabel() const;
 
     XText* m_pTxtLicense;
     XProgress* m_pProgress[2];
     XLabel* m_pLabel;
     XButton* m_pBtn1;
     XButton* m_pBtn2;
-    SageMaker m_sage;
-    // Counted by the worker; the main thread reads them once message 6 has arrived.
-    int m_dwListed;    // files the script listed, held by a suite or not
-    int m_dwInstalled; // files converted into a suite whose data.xml was written
 };

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-CDir::CDir(const char* path) : m_kPathDelim('/'), m_path{}, m_temp{}
+CDir::CDir(const char* path) : m_kPathDelim('/'), m_path{}, m_temp{}, m_error(QorErr::kNone)
 {
     if (path)
         SetPath(path);
@@ -14,7 +14,13 @@ CDir::~CDir() = default;
 
 bool CDir::SetPath(const char* path)
 {
-    return Enter(path, PathDelim(path));
+    return Enter(path, PathDelim(path)) || Fail(QorErr::kPathTooLong);
+}
+
+bool CDir::Fail(QorErr err)
+{
+    m_error = err;
+    return false;
 }
 
 bool CDir::ValidName(const char* name)
@@ -29,12 +35,14 @@ bool CDir::ValidName(const char* name)
     return true;
 }
 
-bool CDir::SubPath(const char* name, char* path, size_t size) const
+bool CDir::SubPath(const char* name, char* path, size_t size)
 {
-    if (!ValidName(name) || !QorStrCopyWhole(path, size, m_path))
-        return false;
+    if (!ValidName(name))
+        return Fail(QorErr::kBadName);
     // Room for the delimiter that follows once the cursor is inside.
-    return QorStrAppendWhole(path, size - 1, name);
+    if (!QorStrCopyWhole(path, size, m_path) || !QorStrAppendWhole(path, size - 1, name))
+        return Fail(QorErr::kPathTooLong);
+    return true;
 }
 
 bool CDir::Enter(const char* path, char delim)
@@ -53,11 +61,13 @@ bool CDir::Enter(const char* path, char delim)
 bool CDir::OpenFolder(const char* name)
 {
     char path[sizeof m_path];
-    if (!SubPath(name, path, sizeof path) || !FolderExists(path))
+    if (!SubPath(name, path, sizeof path))
         return false;
+    if (!FolderExists(path))
+        return Fail(QorErr::kNotFound);
     if (IsAlias(path) && !AliasTarget(path, path, sizeof path))
-        return false;
-    return Enter(path, m_kPathDelim);
+        return Fail(QorErr::kNotFound);
+    return Enter(path, m_kPathDelim) || Fail(QorErr::kPathTooLong);
 }
 
 bool CDir::CreateFolder(const char* name)
@@ -66,17 +76,18 @@ bool CDir::CreateFolder(const char* name)
     if (!SubPath(name, path, sizeof path))
         return false;
     if (!FolderExists(path) && !MakeFolder(path))
-        return false;
-    return Enter(path, m_kPathDelim);
+        return Fail(QorLastError());
+    return Enter(path, m_kPathDelim) || Fail(QorErr::kPathTooLong);
 }
 
 bool CDir::OpenAlias(const char* name)
 {
     char path[sizeof m_path];
-    if (!SubPath(name, path, sizeof path) || !IsAlias(path) ||
-        !AliasTarget(path, path, sizeof path))
+    if (!SubPath(name, path, sizeof path))
         return false;
-    return Enter(path, m_kPathDelim);
+    if (!IsAlias(path) || !AliasTarget(path, path, sizeof path))
+        return Fail(QorErr::kNotFound);
+    return Enter(path, m_kPathDelim) || Fail(QorErr::kPathTooLong);
 }
 
 bool CDir::CloseFolder(const char* name)
@@ -109,15 +120,20 @@ bool CDir::CloseFolder(const char* name)
 char* CDir::MakeFilePath(const char* filename, const char* filext)
 {
     char path[sizeof m_temp];
-    if (!QorStrCopyWhole(path, sizeof path, m_path) ||
-        !QorStrAppendWhole(path, sizeof path, filename))
-        return nullptr;
-    if (filext)
+    bool fits = QorStrCopyWhole(path, sizeof path, m_path) &&
+                QorStrAppendWhole(path, sizeof path, filename);
+    if (fits && filext)
+        fits = (filext[0] == '.' || QorStrAppendWhole(path, sizeof path, ".")) &&
+               QorStrAppendWhole(path, sizeof path, filext);
+    if (!fits)
     {
-        if (filext[0] != '.' && !QorStrAppendWhole(path, sizeof path, "."))
-            return nullptr;
-        if (!QorStrAppendWhole(path, sizeof path, filext))
-            return nullptr;
+        Fail(QorErr::kPathTooLong);
+        return nullptr;
     }
-    return QorStrCopyWhole(m_temp, sizeof m_temp, path) ? m_temp : nullptr;
+    if (!QorStrCopyWhole(m_temp, sizeof m_temp, path))
+    {
+        Fail(QorErr::kPathTooLong);
+        return nullptr;
+    }
+    return m_temp;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "QorError.h"
+
 #include <cstddef>
 
 // The cursor through which the instrument's library folders are reached: one folder path that
@@ -28,6 +30,9 @@ class CDir
     // and gets one dot when it has none. NULL when the path would not fit.
     char* MakeFilePath(const char* filename, const char* filext);
 
+    // Why the last step or file path failed.
+    QorErr Error() const { return m_error; }
+
     // A name a cursor may step through: not empty, "." or "..", and free of path delimiters
     // and control characters, so that no name can lead the cursor out of its folder.
     static bool ValidName(const char* name);
@@ -36,11 +41,13 @@ class CDir
     char m_kPathDelim;
     char m_path[400];
     char m_temp[500];
+    QorErr m_error;
 
   private:
+    bool Fail(QorErr err);
     // The path of subfolder name, without its final delimiter, into path (size bytes);
     // false when the name is refused or the path with its delimiter would not fit.
-    bool SubPath(const char* name, char* path, size_t size) const;
+    bool SubPath(const char* name, char* path, size_t size);
     // Makes path, ended with delim, the cursor's path; false (path unchanged) when it does not fit.
     bool Enter(const char* path, char delim);
 

@@ -39,7 +39,10 @@ bool SageAif::CreateAif(const char* path, long dwLen, long dwRate, int channel, 
     char temp[sizeof m_path];
     if (!path || !QorStrCopyWhole(m_dest, sizeof m_dest, path) ||
         !MakeTempPath(m_dest, temp, sizeof temp))
+    {
+        m_error = QorErr::kPathTooLong;
         return false;
+    }
     // A leftover of a killed run goes first, whatever it is.
     QevFileDelete(temp);
     if (!OpenRiff(temp, true))
@@ -137,7 +140,12 @@ bool SageAif::CloseAif()
         CloseChunk();
     char temp[sizeof m_path];
     QorStrCopy(temp, sizeof temp, m_path);
-    bool ok = CloseRiff() && QevFileRename(temp, m_dest);
+    bool ok = CloseRiff();
+    if (ok && !QevFileRename(temp, m_dest))
+    {
+        Failed(QorLastError());
+        ok = false;
+    }
     if (!ok)
         QevFileDelete(temp);
     return ok;

@@ -7,8 +7,16 @@
 #include <cstdint>
 #include <cstring>
 
-SageFile::SageFile() : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{}
+SageFile::SageFile()
+    : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{},
+      m_error(QorErr::kNone), m_lineBreak("\n")
 {
+}
+
+void SageFile::Failed(QorErr err)
+{
+    if (m_error == QorErr::kNone)
+        m_error = err;
 }
 
 SageFile::~SageFile()
@@ -29,36 +37,49 @@ bool SageFile::OpenFile(const char* path)
 {
     Discard();
     m_level = 0;
+    m_error = QorErr::kNone;
     if (!path || !QorStrCopyWhole(m_dest, sizeof m_dest, path) ||
         !MakeTempPath(m_dest, m_destTemp, sizeof m_destTemp))
+    {
+        Failed(QorErr::kPathTooLong);
         return false;
+    }
     // A leftover of a killed run goes first, whatever it is.
     QevFileDelete(m_destTemp);
     m_hFile = fopen(m_destTemp, "w");
     if (!m_hFile)
+    {
+        Failed(QorLastError());
         return false;
-    Print("<?xml version=\"1.0\" standalone=\"no\"?>\n");
+    }
+    Print("<?xml version=\"1.0\" standalone=\"no\"?>");
+    Print(m_lineBreak);
     return true;
 }
 
 bool SageFile::CloseFile()
 {
     if (!m_hFile)
+    {
+        Failed(QorErr::kOther);
         return false;
-    bool ok = fflush(m_hFile) == 0 && !ferror(m_hFile);
-    ok = fclose(m_hFile) == 0 && ok;
+    }
+    if (fflush(m_hFile) != 0 || ferror(m_hFile))
+        Failed(QorLastError());
+    if (fclose(m_hFile) != 0)
+        Failed(QorLastError());
     m_hFile = nullptr;
-    if (ok)
-        ok = QevFileRename(m_destTemp, m_dest);
-    if (!ok)
+    if (m_error == QorErr::kNone && !QevFileRename(m_destTemp, m_dest))
+        Failed(QorLastError());
+    if (m_error != QorErr::kNone)
         QevFileDelete(m_destTemp);
-    return ok;
+    return m_error == QorErr::kNone;
 }
 
 void SageFile::Write(const char* bytes, size_t count)
 {
-    if (m_hFile && count > 0)
-        fwrite(bytes, 1, count, m_hFile);
+    if (m_hFile && count > 0 && fwrite(bytes, 1, count, m_hFile) != count)
+        Failed(QorLastError());
 }
 
 void SageFile::Print(const char* text)
@@ -69,7 +90,11 @@ void SageFile::Print(const char* text)
 void SageFile::CreateTag(const char* sTagname)
 {
     if (m_level > 0)
-        Print(m_bSimpleClose ? ">\n" : "\n");
+    {
+        if (m_bSimpleClose)
+            Print(">");
+        Print(m_lineBreak);
+    }
     Print("<");
     Print(sTagname);
     m_level++;
@@ -131,7 +156,8 @@ void SageFile::CloseTag(const char* sTagname)
         m_bSimpleClose = false;
         return;
     }
-    Print("\n</");
+    Print(m_lineBreak);
+    Print("</");
     Print(sTagname);
     Print(">");
 }
@@ -191,6 +217,18 @@ void SageFile::AddStep(long dwBegin, long dwEnd, int index)
     AddAttribute("END", dwEnd);
     AddAttribute("SLICEINDEX", index);
     CloseTag("SLICESEQSTEP");
+}
+
+void SageFile::AddElement(const char* element)
+{
+    if (m_level > 0)
+    {
+        if (m_bSimpleClose)
+            Print(">");
+        Print(m_lineBreak);
+    }
+    Print(element);
+    m_bSimpleClose = false;
 }
 
 void SageFile::CloseSeq()

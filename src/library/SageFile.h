@@ -1,4 +1,6 @@
 #pragma once
+#include "QorError.h"
+
 #include <cstdio>
 
 // Writer of a suite's data.xml: a small streaming XML writer with the fixed elements that the
@@ -13,12 +15,19 @@ class SageFile
     SageFile(const SageFile&) = delete;
     SageFile& operator=(const SageFile&) = delete;
 
+    // The line break written (in text mode, so the platform's own): "\n" unless set otherwise,
+    // as for a file that the instrument of another platform reads.
+    void SetLineBreak(const char* lineBreak) { m_lineBreak = lineBreak; }
     // Abandons a file still open, starts the file at path with its declaration line; false
     // when it cannot be created (every later write is then skipped).
     bool OpenFile(const char* path);
     // Puts the file in place; false, with nothing put in place, when it was not created or any
     // write failed.
     bool CloseFile();
+    // Whether a write of the open file has failed.
+    bool WriteFailed() const { return m_error != QorErr::kNone; }
+    // Why the file could not be created, written or put in place: the first failure.
+    QorErr FileError() const { return m_error; }
 
     void OpenSuite(const char* name);
     void CloseSuite();
@@ -28,6 +37,9 @@ class SageFile
     void OpenSeq(float fTempo, int tpq, int tsn, int tsd);
     void AddStep(long dwBegin, long dwEnd, int index);
     void CloseSeq();
+    // Writes an element given whole, from its start tag to its end tag, as the next child of the
+    // open element.
+    void AddElement(const char* element);
 
   protected:
     void CreateTag(const char* sTagname);
@@ -44,8 +56,11 @@ class SageFile
     FILE* m_hFile;
     char m_dest[500];     // where the file goes once complete
     char m_destTemp[520]; // where it is written until then
+    QorErr m_error;
+    const char* m_lineBreak;
 
   private:
+    void Failed(QorErr err);
     void Write(const char* bytes, size_t count);
     void Discard();
 };

@@ -5,38 +5,64 @@
 #include "CProgramInfo.h"
 #include "CRawFile.h"
 #include "CSampleInfo.h"
+#include "LoopErrors.h"
 #include "QevUtils.h"
 #include "QorString.h"
+#include "QorText.h"
 #include "SageAif.h"
+#include "TempPath.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <sstream>
 
 namespace
 {
-// The length, at most len, of the longest prefix of text that does not end inside a UTF-8
-// sequence. Bytes that are no UTF-8 are left as they are.
-size_t WholeCharacters(const char* text, size_t len)
+// Files the suite itself writes beside its loop folders: no loop may take their names.
+const char* const kSuiteFiles[] = {"data.xml", "data.xml.quenzar-tmp"};
+
+// The value of attribute key in an element's start tag written by SageFile, entities decoded.
+bool AttributeOf(const std::string& element, const char* key, std::string* value)
 {
-    // The last character starts at most three continuation bytes back.
-    size_t start = len;
-    while (start > 0 && len - start < 3 &&
-           (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
-        start--;
-    if (start == 0)
-        return len;
-    const unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-    if (lead < 0xC0)
-        return len;
-    const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-    return len - (start - 1) < need ? start - 1 : len;
+    const std::string mark = std::string(" ") + key + " = \"";
+    const size_t tagEnd = element.find('\n');
+    const size_t at = element.find(mark);
+    if (at == std::string::npos || at > tagEnd)
+        return false;
+    const size_t begin = at + mark.size();
+    const size_t end = element.find('"', begin);
+    if (end == std::string::npos || end > tagEnd)
+        return false;
+    static const std::pair<const char*, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    value->clear();
+    for (size_t i = begin; i < end;)
+    {
+        bool decoded = false;
+        for (const auto& e : kEntities)
+        {
+            if (element.compare(i, strlen(e.first), e.first) == 0)
+            {
+                value->push_back(e.second);
+                i += strlen(e.first);
+                decoded = true;
+                break;
+            }
+        }
+        if (!decoded)
+            value->push_back(element[i++]);
+    }
+    return true;
 }
 } // namespace
 
 SageMaker::SageMaker()
-    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_audio(nullptr), m_bSuiteOpen(false)
+    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_audio(nullptr), m_bSuiteOpen(false),
+      m_pStream(nullptr), m_audioBytes(0), m_bWindowsLibrary(false)
 {
     KeepBuffersInHeap();
     m_audio = new (std::nothrow) float[kAudioSize];
@@ -70,6 +96,7 @@ bool SageMaker::InitImport()
     files->RegisterFileType(0x2E727832, 2); // '.rx2'
     m_pImport = rex;
     m_pImport->SetStreamAndFile(stream, files);
+    m_pStream = stream;
     return true;
 }
 
@@ -79,13 +106,23 @@ CImportRex* SageMaker::Rex() const
     return static_cast<CImportRex*>(m_pImport);
 }
 
+void SageMaker::SetLibraryFolder(const char* sageFolder)
+{
+    m_sageFolder = sageFolder ? sageFolder : "";
+    m_root[0] = 0;
+}
+
 bool SageMaker::InitFolder()
 {
     if (m_root[0])
         return m_dir_dest.SetPath(m_root);
-    if (!SetStartFolder() || !m_dir_dest.OpenFolder("Spectrasonics"))
-        return false;
-    if (!m_dir_dest.OpenFolder("SAGE") && !m_dir_dest.OpenAlias("SAGE"))
+    if (!m_sageFolder.empty())
+    {
+        if (!m_dir_dest.SetPath(m_sageFolder.c_str()) || !QevDirExist(m_dir_dest.GetPath()))
+            return false;
+    }
+    else if (!SetStartFolder() || !m_dir_dest.OpenFolder("Spectrasonics") ||
+             (!m_dir_dest.OpenFolder("SAGE") && !m_dir_dest.OpenAlias("SAGE")))
         return false;
     // When it cannot be made, "SAGE" itself serves as the root.
     m_dir_dest.CreateFolder("SAGE Libraries");
@@ -100,30 +137,185 @@ bool SageMaker::FolderExist(const char* folder)
     return m_dir_dest.OpenFolder(folder);
 }
 
+bool SageMaker::Fail(const std::string& reason)
+{
+    m_failure = reason;
+    return false;
+}
+
+bool SageMaker::FailFile(QorErr err)
+{
+    return Fail(QorErrText(err));
+}
+
+bool SageMaker::CanWriteLibrary(std::string* folder)
+{
+    if (!InitFolder())
+    {
+        *folder = m_root;
+        return false;
+    }
+    const bool entered = m_dir_dest.CreateFolder("User Libraries");
+    *folder = m_dir_dest.GetPath();
+    if (!entered)
+        return false;
+    const char* probe = m_dir_dest.MakeFilePath("write-check", kTempSuffix);
+    FILE* file = probe ? fopen(probe, "wb") : nullptr;
+    if (!file)
+        return false;
+    const bool closed = fclose(file) == 0;
+    return QevFileDelete(probe) && closed;
+}
+
 bool SageMaker::CreateSuite(const char* folder, const char* name)
 {
     m_bSuiteOpen = false;
     m_loopNames.clear();
-    if (!folder || !name || !InitFolder())
-        return false;
+    m_earlier.clear();
+    m_newFolders.clear();
+    if (!folder || !name)
+        return Fail("no suite name");
+    if (!InitFolder())
+        return Fail("the instrument's library folder is missing");
     // A level that cannot be entered would put the suite's files into its parent.
     if (!m_dir_dest.CreateFolder("User Libraries") || !m_dir_dest.CreateFolder(folder) ||
         !m_dir_dest.CreateFolder(name))
-        return false;
-    if (!OpenFile(m_dir_dest.MakeFilePath("data.xml", nullptr)))
-        return false;
+        return FailFile(m_dir_dest.Error());
+    const char* dataPath = m_dir_dest.MakeFilePath("data.xml", nullptr);
+    if (!dataPath)
+        return FailFile(m_dir_dest.Error());
+    ReadEarlier(dataPath);
+    SetLineBreak(m_bWindowsLibrary ? "\r\n" : "\n");
+    if (!OpenFile(dataPath))
+        return FailFile(FileError());
     OpenSuite(name);
     m_bSuiteOpen = true;
     return true;
 }
 
+void SageMaker::ReadEarlier(const char* path)
+{
+    // Read as text, so that its line breaks are those the writer writes.
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string xml = text.str();
+    const std::string open = "\n<LOOP ";
+    const std::string close = "\n</LOOP>";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1))
+    {
+        const size_t end = xml.find(close, at);
+        const size_t next = xml.find(open, at + 1);
+        if (end == std::string::npos || (next != std::string::npos && next < end))
+            continue;
+        const std::string element = xml.substr(at + 1, end + close.size() - at - 1);
+        std::string name;
+        if (AttributeOf(element, "NAME", &name))
+            m_earlier.emplace_back(name, element);
+    }
+}
+
+bool SageMaker::KeepEarlierLoop(const char* path)
+{
+    if (!m_bSuiteOpen || !path || WriteFailed())
+        return false;
+    char name[kLoopNameSize];
+    LoopName(path, name);
+    for (const auto& earlier : m_earlier)
+    {
+        if (!QevSameFileName(earlier.first.c_str(), name))
+            continue;
+        // The name is not taken in this run, so nothing of this run has touched its folder.
+        if (!m_dir_dest.OpenFolder(name))
+            return false;
+        const char* audio = m_dir_dest.MakeFilePath("Audio", nullptr);
+        const bool inPlace = audio && QevFileSize(audio) > 0;
+        m_dir_dest.CloseFolder(name);
+        if (!inPlace)
+            return false;
+        AddElement(earlier.second.c_str());
+        TakeLoopName(name);
+        return true;
+    }
+    return false;
+}
+
+void SageMaker::RemoveNewFolders()
+{
+    for (const auto& folder : m_newFolders)
+    {
+        QevFileDelete(folder.second.c_str());
+        RemoveFolder(folder.first.c_str());
+    }
+    m_newFolders.clear();
+}
+
+bool SageMaker::EnterProduct(const char* folder)
+{
+    return InitFolder() && m_dir_dest.OpenFolder("User Libraries") && m_dir_dest.OpenFolder(folder);
+}
+
+bool SageMaker::RemoveIfEmpty(const std::string& path, std::vector<std::string>* left)
+{
+    if (RemoveFolder(path.c_str()))
+        return true;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(path), ec))
+        left->push_back(entry.path().u8string());
+    if (left->empty())
+        left->push_back(path);
+    return false;
+}
+
+bool SageMaker::RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left)
+{
+    m_failure.clear();
+    if (!EnterProduct(folder) || !m_dir_dest.OpenFolder(name))
+        return Fail("not installed");
+    const std::string suite = m_dir_dest.GetPath();
+    const std::string data = suite + "data.xml";
+    ReadEarlier(data.c_str());
+    const size_t before = left->size();
+    for (const auto& loop : m_earlier)
+    {
+        // Only folders the installation makes: a name that would leave the suite is no loop's.
+        if (!CDir::ValidName(loop.first.c_str()) || !m_dir_dest.OpenFolder(loop.first.c_str()))
+            continue;
+        const std::string path = m_dir_dest.GetPath();
+        m_dir_dest.CloseFolder(loop.first.c_str());
+        QevFileDelete((path + "Audio").c_str());
+        RemoveIfEmpty(path.substr(0, path.size() - 1), left);
+    }
+    m_earlier.clear();
+    QevFileDelete(data.c_str());
+    RemoveIfEmpty(suite.substr(0, suite.size() - 1), left);
+    if (left->size() > before)
+        return Fail("files that the installation did not write stay");
+    return true;
+}
+
+bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left)
+{
+    if (!EnterProduct(folder))
+        return true;
+    const std::string product = m_dir_dest.GetPath();
+    return RemoveIfEmpty(product.substr(0, product.size() - 1), left);
+}
+
 bool SageMaker::CloseSuite()
 {
     if (!m_bSuiteOpen)
-        return false;
+        return Fail("the suite is not open");
     m_bSuiteOpen = false;
     SageFile::CloseSuite();
-    return CloseFile();
+    if (!CloseFile())
+    {
+        FailFile(FileError());
+        RemoveNewFolders();
+        return false;
+    }
+    m_newFolders.clear();
+    return true;
 }
 
 void SageMaker::BaseLoopName(const char* path, char* name)
@@ -134,14 +326,19 @@ void SageMaker::BaseLoopName(const char* path, char* name)
         len -= 4;
     if (len > kLoopNameSize - 1)
         len = kLoopNameSize - 1;
-    QorStrCopyN(name, kLoopNameSize, file, WholeCharacters(file, len));
+    QorStrCopyN(name, kLoopNameSize, file, QorUtf8Whole(file, len));
 }
 
 bool SageMaker::NameTaken(const std::string& name) const
 {
+    for (const char* file : kSuiteFiles)
+    {
+        if (QevSameFileName(file, name.c_str()))
+            return true;
+    }
     for (const std::string& taken : m_loopNames)
     {
-        if (taken == name)
+        if (QevSameFileName(taken.c_str(), name.c_str()))
             return true;
     }
     return false;
@@ -158,7 +355,7 @@ void SageMaker::LoopName(const char* path, char* name) const
         size_t keep = kLoopNameSize - 1 - strlen(suffix);
         if (keep > base.size())
             keep = base.size();
-        const std::string candidate = base.substr(0, WholeCharacters(base.data(), keep)) + suffix;
+        const std::string candidate = base.substr(0, QorUtf8Whole(base.data(), keep)) + suffix;
         QorStrCopy(name, kLoopNameSize, candidate.c_str());
     }
 }
@@ -175,16 +372,60 @@ float SageMaker::LoopTempo(int32_t fOriginalTempo)
 
 bool SageMaker::AddRexFile(const char* path)
 {
+    m_failure.clear();
+    if (!path || !m_bSuiteOpen || !m_hFile)
+        return Fail("the suite is not open");
     // A suite whose description cannot be written takes no more loops.
-    if (!m_bSuiteOpen || !m_hFile || ferror(m_hFile) || !m_pImport || !m_audio || !path)
-        return false;
+    if (WriteFailed())
+        return FailFile(FileError());
+    if (!m_pImport || !m_audio)
+        return FailFile(QorErr::kNoMemory);
+    try
+    {
+        return ConvertLoop(path);
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Only this loop is lost; the run goes on with the next one.
+        return FailFile(QorErr::kNoMemory);
+    }
+}
+
+std::string SageMaker::ReadFailure() const
+{
+    switch (m_pStream ? m_pStream->OpenError() : QorErr::kNone)
+    {
+    case QorErr::kNone:
+        return LoopFailureReason(Rex()->GetLastResult());
+    case QorErr::kNotFound:
+        return "file missing";
+    case QorErr::kNoPermission:
+        return "file unreadable: no permission";
+    case QorErr::kNotAFile:
+        return "file unreadable: not a regular file";
+    case QorErr::kTooLarge:
+        return "file of 2 GiB or more";
+    case QorErr::kPathTooLong:
+        return "path too long";
+    default:
+        return "file unreadable";
+    }
+}
+
+bool SageMaker::ConvertLoop(const char* path)
+{
     char name[kLoopNameSize];
     LoopName(path, name);
+    // The importer keeps paths of this size only; it would refuse the file unseen.
+    if (strlen(path) >= static_cast<size_t>(KixImport::kPathSize))
+        return FailFile(QorErr::kPathTooLong);
 
     CProgramInfo prog;
     REXInfo info;
-    if (!m_pImport->GetProgramInfo(path, &prog) || !Rex()->GetRexInfo(&info))
-        return false;
+    if (!m_pImport->GetProgramInfo(path, &prog))
+        return Fail(ReadFailure());
+    if (!Rex()->GetRexInfo(&info))
+        return Fail(LoopFailureReason(Rex()->GetLastResult()));
 
     // The last slice's rate and depth hold; one mono slice makes the file mono.
     const int n = prog.kgGetSize();
@@ -198,7 +439,7 @@ bool SageMaker::AddRexFile(const char* path)
         const CKeygroupInfo* kg = prog.kgGetAt(k);
         CSampleInfo sinfo;
         if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-            return false;
+            return Fail(LoopFailureReason(Rex()->GetLastResult()));
         sliceFrames.push_back(sinfo.dwSmplEnd + 1);
         frames += sliceFrames.back();
         rate = static_cast<long>(sinfo.frequency);
@@ -208,27 +449,43 @@ bool SageMaker::AddRexFile(const char* path)
     }
     // The audio file counts frames in 32 bits and data.xml in signed numbers; only 16 and 24
     // bits have samples to write.
-    if (frames > INT32_MAX || (bits != 16 && bits != 24))
-        return false;
+    if (frames > INT32_MAX)
+        return Fail("loop too long: more than 2147483647 frames");
+    if (bits != 16 && bits != 24)
+        return Fail("damaged loop file: bit depth other than 16 or 24");
 
     const char* folderPath = m_dir_dest.MakeFilePath(name, nullptr);
     if (!folderPath)
-        return false;
+        return FailFile(m_dir_dest.Error());
     const std::string folder(folderPath);
     // A folder of an earlier run is used again and kept whatever happens.
     const bool existed = QevFileExist(folder.c_str());
     if (!m_dir_dest.CreateFolder(name))
-        return false;
+        return FailFile(m_dir_dest.Error());
     const char* audioPath = m_dir_dest.MakeFilePath("Audio", nullptr);
     const std::string audio(audioPath ? audioPath : "");
+    const QorErr pathError = m_dir_dest.Error();
     m_dir_dest.CloseFolder(name);
-    if (!audioPath ||
-        !WriteAudio(audio.c_str(), prog, static_cast<uint32_t>(frames), rate, channels, bits))
+    bool written = false;
+    try
+    {
+        written = audioPath ? WriteAudio(audio.c_str(), prog, static_cast<uint32_t>(frames), rate,
+                                         channels, bits)
+                            : FailFile(pathError);
+    }
+    catch (const std::bad_alloc&)
+    {
+        FailFile(QorErr::kNoMemory);
+    }
+    if (!written)
     {
         if (!existed)
             RemoveFolder(folder.c_str());
         return false;
     }
+    if (!existed)
+        m_newFolders.emplace_back(folder, audio);
+    m_audioBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels * bits / 8) + 54;
 
     // The description follows the audio that is in place.
     std::vector<long> sliceTicks;
@@ -236,7 +493,9 @@ bool SageMaker::AddRexFile(const char* path)
         sliceTicks.push_back(Rex()->GetSliceTickPos(i));
     DescribeLoop(name, sliceFrames, sliceTicks, info);
     TakeLoopName(name);
-    return fflush(m_hFile) == 0 && !ferror(m_hFile);
+    if (fflush(m_hFile) != 0 || WriteFailed())
+        return FailFile(WriteFailed() ? FileError() : QorLastError());
+    return true;
 }
 
 void SageMaker::DescribeLoop(const char* name, const std::vector<uint32_t>& sliceFrames,
@@ -271,13 +530,13 @@ bool SageMaker::WriteAudio(const char* path, const CProgramInfo& prog, uint32_t 
 {
     SageAif aif;
     if (!aif.CreateAif(path, static_cast<long>(frames), rate, channels, bits))
-        return false;
+        return FailFile(aif.Error());
     for (int k = 0; k < prog.kgGetSize(); k++)
     {
         const CKeygroupInfo* kg = prog.kgGetAt(k);
         CSampleInfo sinfo;
         if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-            return false;
+            return Fail(LoopFailureReason(Rex()->GetLastResult()));
         // Never more frames than the buffer holds, whatever the slice's layout.
         const long block = kg->zone[0].sType == 0 ? kAudioSize : kAudioSize / 2;
         for (uint32_t left = sinfo.dwSmplEnd + 1; left > 0;)
@@ -286,10 +545,12 @@ bool SageMaker::WriteAudio(const char* path, const CProgramInfo& prog, uint32_t 
             const long got = m_pImport->GetSampleData(sinfo, m_audio, want);
             // Frames missing before the slice's end would shift every later one.
             if (got <= 0)
-                return false;
+                return Fail(Rex()->GetLastResult() == kREXError_NoError
+                                ? "damaged loop file: a slice has fewer frames than it says"
+                                : LoopFailureReason(Rex()->GetLastResult()));
             aif.AddAudio(m_audio, got);
             left -= static_cast<uint32_t>(got);
         }
     }
-    return aif.CloseAif();
+    return aif.CloseAif() || FailFile(aif.Error());
 }

@@ -10,6 +10,7 @@
 
 class CImportRex;
 class CProgramInfo;
+class CRawFile;
 class KixImport;
 
 // The loop converter: writes the suites of a product into the instrument's user library.
@@ -30,6 +31,11 @@ class SageMaker : public SageFile
     // Creates the importer with its stream and file system, once; false when it cannot be made.
     // The decoder library is loaded by the first loop, not here.
     bool InitImport();
+    // The instrument's "SAGE" folder, given rather than found (it must exist); NULL or "" goes
+    // back to the usual look-up. Takes effect before the first InitFolder.
+    void SetLibraryFolder(const char* sageFolder);
+    // Whether the root is another than the platform's usual one: given, or found elsewhere.
+    bool OtherRoot() const { return !m_sageFolder.empty() || m_bWindowsLibrary; }
     // Puts the cursor at the library root "SAGE Libraries"; false when the instrument's folders
     // are missing. The root is looked up once; later calls only move the cursor back to it.
     bool InitFolder();
@@ -37,16 +43,42 @@ class SageMaker : public SageFile
     // missing). False, with nothing created, when the root cannot be found.
     bool FolderExist(const char* folder);
 
+    // The library root found by InitFolder, with its delimiter; empty before.
+    const char* Root() const { return m_root; }
+    // Whether "User Libraries" below the root can be written: a file is created and removed
+    // there. False names the folder in *folder.
+    bool CanWriteLibrary(std::string* folder);
+
     // Makes "User Libraries" / folder / name below the root and starts its data.xml. False, with
     // no data.xml started, when the root is missing, a folder cannot be entered or data.xml
-    // cannot be created; the suite is then not open.
+    // cannot be created; the suite is then not open. The suite's earlier data.xml is read for
+    // KeepEarlierLoop.
     bool CreateSuite(const char* folder, const char* name);
     // Converts the loop file at path into the open suite: its folder with the "Audio" file, then
-    // its LOOP element. False when anything of it fails; the loop then leaves no LOOP element and
-    // no new or partial audio file, and takes no name.
+    // its LOOP element. False when anything of it fails, memory included; the loop then leaves
+    // no LOOP element and no new or partial audio file, and takes no name.
     bool AddRexFile(const char* path);
-    // Ends the open suite; whether its data.xml was written completely and put in place.
+    // After AddRexFile failed for path: when the suite's earlier data.xml described a loop of the
+    // name this one would have had, and that loop's "Audio" is still in place, the earlier
+    // description is written again here, in this loop's place, and the name is taken. Whether
+    // it was.
+    bool KeepEarlierLoop(const char* path);
+    // Removes what installing the suite name of the product folder wrote: the loop folders its
+    // data.xml names (their "Audio" only), the data.xml, then the suite folder when it is empty.
+    // Whatever else is found there stays and is listed in *left (full paths). False when the
+    // suite is not installed or anything stayed; FailureReason() then says why.
+    bool RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left);
+    // Removes the product folder when it is empty; whatever it still holds is listed in *left.
+    bool RemoveProduct(const char* folder, std::vector<std::string>* left);
+    // Ends the open suite; whether its data.xml was written completely and put in place. When it
+    // was not, the loop folders this suite created are removed again, so that no audio is left
+    // that no data.xml lists.
     bool CloseSuite();
+    // Why the last call that failed did: "file missing", "disk full", "no permission",
+    // "path too long", "out of memory", "damaged loop file: ...", ...
+    const std::string& FailureReason() const { return m_failure; }
+    // The size of the audio file of the last loop converted.
+    uint64_t AudioBytesWritten() const { return m_audioBytes; }
 
     // The file name of path (the text after its last delimiter) without its last four
     // characters, whole when shorter than five, cut to kLoopNameSize - 1 bytes at a character
@@ -73,6 +105,18 @@ class SageMaker : public SageFile
 
   private:
     CImportRex* Rex() const;
+    bool Fail(const std::string& reason);
+    bool FailFile(QorErr err);
+    // Why the importer could not read the loop file at all.
+    std::string ReadFailure() const;
+    bool ConvertLoop(const char* path);
+    // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
+    void ReadEarlier(const char* path);
+    void RemoveNewFolders();
+    // Enters "User Libraries" / folder below the root; false when it is not there.
+    bool EnterProduct(const char* folder);
+    // Removes the empty folder at path, else lists what it holds in *left; whether it went.
+    bool RemoveIfEmpty(const std::string& path, std::vector<std::string>* left);
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
     // Writes the audio file of the program's slices laid end to end; false unless all of it
@@ -80,7 +124,8 @@ class SageMaker : public SageFile
     bool WriteAudio(const char* path, const CProgramInfo& prog, uint32_t frames, long rate,
                     int channels, int bits);
 
-    // Platform half: sets the cursor to the folder in which the library root is looked for.
+    // Platform half: sets the cursor to the folder in which the library root is looked for, and
+    // m_bWindowsLibrary.
     bool SetStartFolder();
     // Platform half: removes an empty folder.
     static bool RemoveFolder(const char* path);
@@ -91,4 +136,15 @@ class SageMaker : public SageFile
 
     bool m_bSuiteOpen;
     std::vector<std::string> m_loopNames;
+    CRawFile* m_pStream; // the importer's stream, owned by the importer
+    std::string m_failure;
+    uint64_t m_audioBytes;
+    std::string m_sageFolder; // given by SetLibraryFolder
+    // The library found belongs to the Windows instrument (inside wine): its data.xml is read
+    // with CR LF line breaks.
+    bool m_bWindowsLibrary;
+    // The earlier data.xml's LOOP elements: name and element text.
+    std::vector<std::pair<std::string, std::string>> m_earlier;
+    // Loop folders created for this suite, with their audio files.
+    std::vector<std::pair<std::string, std::string>> m_newFolders;
 };

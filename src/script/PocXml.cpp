@@ -1,7 +1,9 @@
 #include "PocXml.h"
 
 #include "QorString.h"
+#include "QorText.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 
@@ -13,16 +15,48 @@ struct Entity
     const char* name;
     char value;
 };
-const Entity kEntities[] = {{"amp", '&'}, {"apos", '\''}, {"lt", '<'}, {"gt", '>'}};
+const Entity kEntities[] = {{"amp", '&'}, {"apos", '\''}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}};
 
-// Room for the longest known entity name and one more character, so that a longer name,
-// cut to this size, never matches a known one.
-const size_t kEntityNameSize = 6;
+// The longest known entity name with its ";".
+const size_t kEntityLookahead = 5;
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The known entity whose name and ";" begin text; its length (name and ";") in *len.
+const Entity* KnownEntity(const char* text, size_t* len)
+{
+    for (const Entity& e : kEntities)
+    {
+        const size_t n = strlen(e.name);
+        if (strncmp(text, e.name, n) == 0 && text[n] == ';')
+        {
+            *len = n + 1;
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// raw as UTF-8 into dst (size bytes): kept when it is UTF-8, else read as Windows-1252; cut at
+// a character boundary. False when it was cut.
+bool StoreText(char* dst, size_t size, const std::string& raw)
+{
+    if (QorIsUtf8(raw.data(), raw.size()))
+    {
+        const size_t n = raw.size() < size ? raw.size() : QorUtf8Whole(raw.data(), size - 1);
+        QorStrCopyN(dst, size, raw.data(), n);
+        return n == raw.size();
+    }
+    return QorCp1252ToUtf8(raw.c_str(), dst, size);
+}
 } // namespace
 
 PocXml::PocXml()
     : m_hFile(nullptr), m_stemp(), m_bLoaded(false), m_xmlBuffer(), m_xmlLevel(-1), m_atrname(),
-      m_valname(), m_atrcount(0)
+      m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact), m_damageLine(0), m_bEmpty(false)
 {
 }
 
@@ -45,15 +79,64 @@ void PocXml::CloseFile()
     m_hFile = nullptr;
     m_xmlLevel = -1;
     m_bLoaded = false;
+    m_bEmpty = false;
+    m_line = 1;
+    m_damage = kIntact;
+    m_damageLine = 0;
+    m_pushback.clear();
+}
+
+void PocXml::SetDamage(Damage damage)
+{
+    // The first damage is where reading stopped.
+    if (m_damage)
+        return;
+    m_damage = damage;
+    m_damageLine = m_line;
+}
+
+const char* PocXml::DamageText(Damage damage)
+{
+    switch (damage)
+    {
+    case kIntact:
+        break;
+    case kTagTooLong:
+        return "a tag longer than 4094 characters";
+    case kTooDeep:
+        return "elements nested more than 64 levels deep";
+    case kEndInTag:
+        return "the file ends inside a tag";
+    case kEndInText:
+        return "the file ends inside a text";
+    case kEndInElement:
+        return "the file ends inside an element";
+    case kNulByte:
+        return "a NUL byte";
+    }
+    return "intact";
 }
 
 bool PocXml::GetNextChar(char* c)
 {
-    if (!m_hFile)
+    if (!m_pushback.empty())
+    {
+        *c = m_pushback.back();
+        m_pushback.pop_back();
+        return true;
+    }
+    if (!m_hFile || m_damage)
         return false;
     int b = fgetc(m_hFile);
     if (b == EOF)
         return false;
+    if (b == 0)
+    {
+        SetDamage(kNulByte);
+        return false;
+    }
+    if (b == '\n')
+        m_line++;
     *c = static_cast<char>(b);
     return true;
 }
@@ -71,52 +154,79 @@ bool PocXml::GetNextTag()
     } while (c != '<');
 
     // The closing ">" is stored like any byte, so a tag text of kTagSize - 1 characters
-    // already fills the buffer and is cut below. The end of the file ends the tag.
+    // already fills the buffer. A ">" inside a quoted value does not end the tag; a comment
+    // ends only at "-->", whatever its length.
     int stored = 0;
-    bool inQuotes = false;
+    char quote = 0;
+    bool comment = false;
     bool closed = false;
+    char last[2] = {0, 0};
     while (GetNextChar(&c))
     {
         if (stored < kTagSize)
             m_xmlBuffer[stored++] = c;
-        if (c == '"')
-            inQuotes = !inQuotes;
-        else if (c == '>' && !inQuotes)
+        if (stored == 3 && strncmp(m_xmlBuffer, "!--", 3) == 0)
+            comment = true;
+        if (comment)
+        {
+            if (c == '>' && stored > 5 && last[0] == '-' && last[1] == '-')
+            {
+                closed = true;
+                break;
+            }
+        }
+        else if (quote)
+        {
+            if (c == quote)
+                quote = 0;
+        }
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
         {
             closed = true;
             break;
         }
+        last[0] = last[1];
+        last[1] = c;
     }
 
-    if (stored == kTagSize)
+    if (!closed)
     {
-        // An over-long tag reads as an empty element, so that its content is not awaited.
-        m_xmlBuffer[kTagSize - 2] = '/';
-        m_xmlBuffer[kTagSize - 1] = 0;
+        SetDamage(kEndInTag);
+        return false;
     }
-    else if (closed)
-        m_xmlBuffer[stored - 1] = 0;
-    else
-        m_xmlBuffer[stored] = 0;
-
+    if (comment)
+        stored = 4; // "!--" is all a caller needs of it
+    else if (stored == kTagSize)
+    {
+        SetDamage(kTagTooLong);
+        return false;
+    }
+    m_xmlBuffer[stored - 1] = 0;
     m_bLoaded = true;
     return true;
 }
 
 bool PocXml::GetTag(int level, char* name, size_t size)
 {
-    if (m_xmlLevel + 1 < level)
+    m_bEmpty = false;
+    if (m_damage || m_xmlLevel + 1 < level)
         return false;
 
     for (;;)
     {
         if (!GetNextTag())
+        {
+            if (m_xmlLevel >= 0)
+                SetDamage(kEndInElement);
             return false;
-        if (m_xmlBuffer[0] == '?')
+        }
+        // Declarations, processing instructions, comments and document types are no elements.
+        if (m_xmlBuffer[0] == '?' || m_xmlBuffer[0] == '!')
         {
             m_bLoaded = false;
-            if (!GetNextTag())
-                return false;
+            continue;
         }
 
         if (m_xmlBuffer[0] == '/')
@@ -129,6 +239,11 @@ bool PocXml::GetTag(int level, char* name, size_t size)
         }
 
         m_xmlLevel += 1;
+        if (m_xmlLevel >= kMaxDepth)
+        {
+            SetDamage(kTooDeep);
+            return false;
+        }
         if (m_xmlLevel > level)
         {
             // A deeper element than asked for is passed over.
@@ -141,19 +256,24 @@ bool PocXml::GetTag(int level, char* name, size_t size)
         break;
     }
 
-    const char* space = strchr(m_xmlBuffer, ' ');
-    size_t nameLen = space ? static_cast<size_t>(space - m_xmlBuffer) : strlen(m_xmlBuffer);
+    // The name ends at white space, or at the "/" of an empty element.
+    const size_t len = strlen(m_xmlBuffer);
+    const bool empty = len > 0 && m_xmlBuffer[len - 1] == '/';
+    size_t nameLen = 0;
+    while (nameLen < len && !IsSpace(m_xmlBuffer[nameLen]) &&
+           !(empty && nameLen == len - 1))
+        nameLen++;
     QorStrCopyN(name, size, m_xmlBuffer, nameLen);
 
     // The content of these two is text; they keep the attribute table of the previous element.
     bool textElement = (nameLen == 4 && strncmp(m_xmlBuffer, "item", 4) == 0) ||
                        (nameLen == 7 && strncmp(m_xmlBuffer, "license", 7) == 0);
     if (!textElement)
-    {
         ParseAttributes(nameLen);
-        size_t len = strlen(m_xmlBuffer);
-        if (len > 0 && m_xmlBuffer[len - 1] == '/')
-            m_xmlLevel -= 1;
+    if (empty)
+    {
+        m_xmlLevel -= 1;
+        m_bEmpty = true;
     }
 
     m_bLoaded = false;
@@ -164,70 +284,52 @@ void PocXml::ParseAttributes(size_t start)
 {
     const char* text = m_xmlBuffer;
     size_t len = strlen(text);
+    if (len > start && text[len - 1] == '/')
+        len--;
     size_t i = start;
     m_atrcount = 0;
 
-    while (i < len)
+    for (;;)
     {
-        while (i < len && text[i] == ' ')
+        while (i < len && IsSpace(text[i]))
             i++;
-
-        char name[kAttrNameSize];
-        size_t n = 0;
-        while (i < len && text[i] != '=')
-        {
-            if (text[i] != ' ' && n < sizeof name - 1)
-                name[n++] = text[i];
-            i++;
-        }
-        name[n] = 0;
-        while (i < len && text[i] != '\'')
-            i++;
-        // Without its "=" and opening apostrophe, what is left is no attribute.
         if (i >= len)
             return;
-        i++;
 
-        char value[kAttrValueSize];
-        size_t v = 0;
-        while (i < len && text[i] != '\'')
+        std::string name;
+        while (i < len && text[i] != '=' && !IsSpace(text[i]))
+            name.push_back(text[i++]);
+        while (i < len && IsSpace(text[i]))
+            i++;
+        // Without its "=" and opening quote, what is left is no attribute.
+        if (i >= len || text[i] != '=')
+            return;
+        i++;
+        while (i < len && IsSpace(text[i]))
+            i++;
+        if (i >= len || (text[i] != '\'' && text[i] != '"'))
+            return;
+        const char quote = text[i++];
+
+        std::string value;
+        while (i < len && text[i] != quote)
         {
-            char c = text[i];
-            size_t step = 1;
-            if (c == '&')
-            {
-                for (const Entity& e : kEntities)
-                {
-                    size_t elen = strlen(e.name);
-                    if (strncmp(text + i + 1, e.name, elen) == 0 && text[i + 1 + elen] == ';')
-                    {
-                        c = e.value;
-                        step = elen + 2;
-                        break;
-                    }
-                }
-            }
-            if (v < sizeof value - 1)
-                value[v++] = c;
-            i += step;
+            size_t n = 0;
+            const Entity* e = text[i] == '&' ? KnownEntity(text + i + 1, &n) : nullptr;
+            // An "&" that begins no known reference is an "&".
+            value.push_back(e ? e->value : text[i]);
+            i += e ? n + 1 : 1;
         }
-        value[v] = 0;
+        if (i < len)
+            i++;
 
         // Attributes beyond the table's size are read over and not kept.
         if (m_atrcount < kMaxAttr)
         {
-            QorStrCopy(m_atrname[m_atrcount], kAttrNameSize, name);
-            QorStrCopy(m_valname[m_atrcount], kAttrValueSize, value);
+            StoreText(m_atrname[m_atrcount], kAttrNameSize, name);
+            StoreText(m_valname[m_atrcount], kAttrValueSize, value);
             m_atrcount++;
         }
-
-        if (i < len)
-            i++;
-        while (i < len && text[i] == ' ')
-            i++;
-        // A trailing "/" of an empty element is no attribute.
-        if (i + 2 > len)
-            return;
     }
 }
 
@@ -304,72 +406,74 @@ int PocXml::AttrValInt(int i) const
     return static_cast<int>(value);
 }
 
+char PocXml::TextEntity()
+{
+    std::string seen;
+    char c;
+    while (seen.size() < kEntityLookahead && GetNextChar(&c))
+    {
+        seen.push_back(c);
+        if (c == ';' || !isalpha(static_cast<unsigned char>(c)))
+            break;
+    }
+    size_t n = 0;
+    const Entity* e = KnownEntity(seen.c_str(), &n);
+    if (e && n == seen.size())
+        return e->value;
+    m_pushback.append(seen.rbegin(), seen.rend());
+    return '&';
+}
+
 int PocXml::GetString(char* buf, int max)
 {
     if (max < 1)
         return 0;
-
-    int count = 0;
-    int pos = 0;
-    char c;
-    while (GetNextChar(&c))
+    buf[0] = 0;
+    // An empty element has no text and no closing tag to read.
+    if (m_bEmpty)
     {
+        m_bEmpty = false;
+        return 0;
+    }
+
+    std::string text;
+    int count = 0;
+    bool cut = false;
+    char c;
+    for (;;)
+    {
+        if (!GetNextChar(&c))
+        {
+            SetDamage(kEndInText);
+            break;
+        }
         if (c == '<')
         {
-            buf[pos] = 0;
             while (GetNextChar(&c) && c != '>')
             {
             }
+            if (c != '>')
+                SetDamage(kEndInTag);
             m_xmlLevel -= 1;
-            return count;
+            break;
         }
-
-        bool store = true;
         if (c == '&')
-        {
-            char name[kEntityNameSize];
-            size_t n = 0;
-            bool ended = false;
-            while (GetNextChar(&c))
-            {
-                if (c == ';')
-                {
-                    ended = true;
-                    break;
-                }
-                if (n < sizeof name - 1)
-                    name[n++] = c;
-            }
-            if (!ended)
-                break;
-            name[n] = 0;
-            store = false;
-            for (const Entity& e : kEntities)
-            {
-                if (strmatch(name, e.name))
-                {
-                    c = e.value;
-                    store = true;
-                    break;
-                }
-            }
-        }
+            c = TextEntity();
         else if (static_cast<unsigned char>(c) < 0x20)
             continue; // line breaks and other control characters; UTF-8 bytes stay
 
         count++;
         if (count == max)
         {
-            buf[pos] = 0;
-            return max;
+            cut = true;
+            break;
         }
-        if (store)
-            buf[pos++] = c;
+        text.push_back(c);
     }
 
-    // The end of the file ends the text.
-    buf[pos] = 0;
-    return count;
+    if (!StoreText(buf, static_cast<size_t>(max), text))
+        cut = true;
+    return cut ? max : count;
 }
 
 bool PocXml::strmatch(const char* a, const char* b)

@@ -1,15 +1,31 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // A small pull reader for the installation script: one byte at a time from a buffered file,
 // one tag text at a time in a fixed buffer, the nesting depth in a single counter. It knows
-// nested elements, attribute values in apostrophes, text content, four entity references and
-// the XML declaration; nothing more is needed by the script.
+// nested elements, attribute values in apostrophes or double quotes, text content, the five
+// entity references of XML, and passes over declarations, processing instructions and
+// comments; nothing more is needed by the script. Names and texts come out as UTF-8: a text
+// that is not UTF-8 is read as Windows-1252. A document it cannot read whole is damaged:
+// reading stops there, and the damage and its line are kept.
 class PocXml
 {
   public:
+    enum Damage
+    {
+        kIntact,
+        kTagTooLong,   // a tag text of kTagSize - 1 characters or more
+        kTooDeep,      // elements nested more than kMaxDepth levels
+        kEndInTag,     // the file ends inside a tag
+        kEndInText,    // the file ends inside a text content
+        kEndInElement, // the file ends while elements are open
+        kNulByte       // a NUL byte
+    };
+
     static constexpr int kTagSize = 4096;
+    static constexpr int kMaxDepth = 64;
     static constexpr int kMaxAttr = 10;
     static constexpr int kAttrNameSize = 100;
     static constexpr int kAttrValueSize = 300;
@@ -28,7 +44,8 @@ class PocXml
     void CloseFile();
 
     // Moves to the next element that opens at depth `level` and copies its name (cut to fit
-    // `size`); false at the end of the enclosing element or of the file.
+    // `size`); false at the end of the enclosing element or of the file, or when the document
+    // is damaged.
     bool GetTag(int level, char* name, size_t size);
     template <size_t N> bool GetTag(int level, char (&name)[N]) { return GetTag(level, name, N); }
 
@@ -43,12 +60,22 @@ class PocXml
     float AttrValFloat(int i) const;
     int AttrValInt(int i) const;
 
-    // The text content of the element that GetTag returned last, at most max - 1 characters;
+    // The text content of the element that GetTag returned last, at most max - 1 bytes;
     // returns max when the text was cut (its rest and closing tag stay unread).
     int GetString(char* buf, int max);
+    // Whether the element that GetTag returned last was written as an empty element.
+    bool EmptyElement() const { return m_bEmpty; }
 
+    // False at the end of the file, on a read error and at a NUL byte (the document is then
+    // damaged).
     bool GetNextChar(char* c);
     bool GetNextTag();
+
+    Damage GetDamage() const { return m_damage; }
+    // The line (from 1) where reading stopped when the document is damaged; the line being
+    // read otherwise.
+    int DamageLine() const { return m_damage ? m_damageLine : m_line; }
+    static const char* DamageText(Damage damage);
 
     static bool strmatch(const char* a, const char* b);
     static char* strtrim(char* s);
@@ -61,6 +88,10 @@ class PocXml
 
   private:
     void ParseAttributes(size_t start);
+    void SetDamage(Damage damage);
+    // After an "&" of a text content: the character of the known reference that follows
+    // (consumed), or "&" itself with what follows left to be read.
+    char TextEntity();
 
     FILE* m_hFile;
     char m_stemp[kTempSize];
@@ -70,4 +101,9 @@ class PocXml
     char m_atrname[kMaxAttr][kAttrNameSize];
     char m_valname[kMaxAttr][kAttrValueSize];
     int m_atrcount;
+    int m_line;
+    Damage m_damage;
+    int m_damageLine;
+    bool m_bEmpty;          // the element GetTag returned last has no content
+    std::string m_pushback; // bytes to be read again, the next one last
 };

@@ -190,6 +190,12 @@ InstallerRun::InstallerRun(bool bRmx)
                           fs::copy_options::copy_symlinks);
 }
 
+InstallerRun::InstallerRun(const InstallerRun& first, const std::string& tag)
+    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support),
+      m_bOwner(false), m_tag(tag)
+{
+}
+
 InstallerRun::~InstallerRun()
 {
     if (IsRunning())
@@ -197,7 +203,7 @@ InstallerRun::~InstallerRun()
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
     }
-    if (!m_root.empty())
+    if (m_bOwner && !m_root.empty())
     {
         std::error_code ec;
         fs::remove_all(m_root, ec);
@@ -227,12 +233,8 @@ void InstallerRun::SetEnv(const std::string& name, const std::string& value)
     m_env.push_back(name + "=" + value);
 }
 
-bool InstallerRun::Start()
+bool InstallerRun::Spawn(const std::vector<std::string>& options)
 {
-    if (!Dpy() || m_root.empty())
-        return false;
-    m_before = TopWindows();
-
     SetEnv("XDG_DATA_HOME", m_support.substr(0, m_support.size() - 1));
     std::vector<std::string> env = m_env;
     for (char** e = environ; *e; e++)
@@ -250,22 +252,38 @@ bool InstallerRun::Start()
     envp.push_back(nullptr);
 
     const std::string program = m_product + "Installer/quenzar";
-    const std::string out = m_root + "stdout.txt";
-    const std::string err = m_root + "stderr.txt";
+    const std::string out = m_root + "stdout" + m_tag + ".txt";
+    const std::string err = m_root + "stderr" + m_tag + ".txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     // Started from elsewhere: the program must not depend on the current folder.
     posix_spawn_file_actions_addchdir_np(&actions, "/");
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const int rc = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    std::vector<std::string> args = {program};
+    args.insert(args.end(), options.begin(), options.end());
+    if (m_bRestricted)
+        args.insert(args.begin(), {"/usr/bin/setpriv",
+                                   "--bounding-set=-dac_override,-dac_read_search,-fowner", "--"});
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
-    {
         m_pid = -1;
+    return rc == 0;
+}
+
+bool InstallerRun::Start(const std::vector<std::string>& options)
+{
+    if (!Dpy() || m_root.empty())
         return false;
-    }
+    m_before = TopWindows();
+    if (!Spawn(options))
+        return false;
     return WaitUntil(
                [this]
                {
@@ -278,6 +296,22 @@ bool InstallerRun::Start()
                    return !IsRunning();
                }) &&
            m_main != 0;
+}
+
+bool InstallerRun::StartWindowless(const std::vector<std::string>& options)
+{
+    // A display that does not exist: the program must not need one.
+    SetEnv("DISPLAY", ":59999");
+    const bool started = !m_root.empty() && Spawn(options);
+    m_env.erase(std::remove_if(m_env.begin(), m_env.end(),
+                               [](const std::string& e) { return e.compare(0, 8, "DISPLAY=") == 0; }),
+                m_env.end());
+    return started;
+}
+
+std::string InstallerRun::Stdout() const
+{
+    return ReadFile(m_root + "stdout" + m_tag + ".txt");
 }
 
 bool InstallerRun::IsNew(Window w) const
@@ -427,7 +461,19 @@ int InstallerRun::WaitExit()
 
 std::string InstallerRun::Stderr() const
 {
-    return ReadFile(m_root + "stderr.txt");
+    return ReadFile(m_root + "stderr" + m_tag + ".txt");
+}
+
+void InstallerRun::DestroyWindow(Window w)
+{
+    XDestroyWindow(Dpy(), w);
+    XSync(Dpy(), False);
+}
+
+void InstallerRun::Signal(int sig)
+{
+    if (m_pid > 0)
+        kill(m_pid, sig);
 }
 
 std::vector<std::string> Tree(const std::string& folder)

@@ -54,6 +54,8 @@ class InstallerRun
     // The product folder holds a copy of the program folder as "Installer"; the support folder
     // holds "Spectrasonics/SAGE" when bRmx is set.
     explicit InstallerRun(bool bRmx = true);
+    // A second program in the product and support folders of first, which keeps them.
+    InstallerRun(const InstallerRun& first, const std::string& tag);
     // Ends a program still running and removes both folders.
     ~InstallerRun();
     InstallerRun(const InstallerRun&) = delete;
@@ -71,8 +73,14 @@ class InstallerRun
 
     // A variable of the program's environment, set before Start.
     void SetEnv(const std::string& name, const std::string& value);
-    // Starts the program and waits for its main window to be shown; false when it is not.
-    bool Start();
+    // The program is started without the right to pass over file permissions (which root has),
+    // so that a folder without write permission refuses it as it refuses any user.
+    void SetRestricted() { m_bRestricted = true; }
+    // Starts the program (with options after its name) and waits for its main window to be
+    // shown; false when it is not.
+    bool Start(const std::vector<std::string>& options = {});
+    // Starts the program with options (after its name) and no display; standard input is empty.
+    bool StartWindowless(const std::vector<std::string>& options);
     Window MainWindow() const { return m_main; }
     // Waits for a window of the program shown over the main window; 0 when none comes.
     Window WaitForAlert();
@@ -91,18 +99,26 @@ class InstallerRun
     void PressKey(Window w, KeySym key);
     // What a window manager's close box sends.
     void SendClose(Window w);
+    // What a window manager or a tool that destroys a window does.
+    void DestroyWindow(Window w);
+    void Signal(int sig);
 
     bool IsRunning();
     // Waits for the program's end: its exit status; -1 when it was ended by a signal or did not
     // end in time (it is then killed).
     int WaitExit();
-    // What the program wrote to its standard error.
+    // What the program wrote to its standard output and standard error.
+    std::string Stdout() const;
     std::string Stderr() const;
 
   private:
     bool IsNew(Window w) const;
+    bool Spawn(const std::vector<std::string>& options);
 
     std::string m_root;
+    bool m_bOwner = true;     // removes the folders at its end
+    std::string m_tag;        // of its output files
+    bool m_bRestricted = false;
     std::string m_product;
     std::string m_support;
     pid_t m_pid = -1;

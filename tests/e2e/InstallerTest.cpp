@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -183,6 +185,7 @@ struct Item
     bool bDamaged = false;
     TestLoop loop;
     std::string name; // the loop's name in the library; empty when it cannot be installed
+    std::string reason; // why it cannot
 };
 
 struct Suite
@@ -227,6 +230,7 @@ Item Missing(const std::string& file)
     Item item;
     item.text = item.file = file;
     item.bExists = false;
+    item.reason = "file missing";
     return item;
 }
 
@@ -234,6 +238,7 @@ Item Damaged(const std::string& file, const TestLoop& loop)
 {
     Item item = Good(file, loop, "");
     item.bDamaged = true;
+    item.reason = "damaged loop file: checksum mismatch: the audio is corrupt";
     return item;
 }
 
@@ -284,17 +289,19 @@ std::string RunLog(const InstallerRun& run, const Product& product)
         log += "  ConvertSuite: " + suite.folder + "(" + std::to_string(held) + ")\r\n";
         if (suite.bBlocked)
         {
-            log += "  *** Error: Cannot create suite ***\r\n";
+            log += "  *** Error: Cannot create suite ***\r\n    reason: a file is in the way\r\n";
             continue;
         }
         for (size_t i = 0; i < held; i++)
         {
             log += "    AddRexFile: " + run.Product() + suite.items[i].file + "\r\n";
             if (suite.items[i].name.empty())
-                log += "  *** Error: Cannot convert file ***\r\n";
+                log += "  *** Error: Cannot convert file ***\r\n    reason: " +
+                       suite.items[i].reason + "\r\n";
         }
+        // A folder stands where data.xml goes.
         if (suite.bUnwritable)
-            log += "  *** Error: Cannot write suite ***\r\n";
+            log += "  *** Error: Cannot write suite ***\r\n    reason: not a regular file\r\n";
     }
     return log;
 }
@@ -317,7 +324,8 @@ void ExpectLibrary(const InstallerRun& run, const Product& product,
         std::vector<std::pair<std::string, TestLoop>> loops;
         for (const Item& item : suite.items)
         {
-            if (item.name.empty())
+            // A suite whose data.xml cannot be written keeps no audio of this run.
+            if (item.name.empty() || suite.bUnwritable)
                 continue;
             loops.push_back({item.name, item.loop});
             expected.push_back(product.name + "/" + suite.folder + "/" + item.name + "/");
@@ -521,7 +529,8 @@ TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
     EXPECT_EQ(std::vector<std::string>({"Spectrasonics/", "Spectrasonics/SAGE/",
                                         "Spectrasonics/SAGE/SAGE Libraries/",
                                         "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
-                                        "Tessary/", "Tessary/installer.log"}),
+                                        "Tessary/", "Tessary/installer.lock",
+                                        "Tessary/installer.log"}),
               Tree(run.Support()));
 }
 
@@ -561,7 +570,8 @@ TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
     run.PressKey(alert, XK_Return);
     EXPECT_EQ(0, run.WaitExit());
     EXPECT_EQ(std::vector<std::string>(
-                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.log"}),
+                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.lock",
+                   "Tessary/installer.log"}),
               Tree(run.Support()));
     EXPECT_EQ("", run.LogText());
 }
@@ -580,7 +590,8 @@ TEST_F(InstallerTest, NoInstrumentFolderShowsTheInstallBox)
     EXPECT_EQ(0, run.WaitExit());
     std::string log = LoadLog(run, product);
     EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2), run.LogText());
-    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.log"}), Tree(run.Support()));
+    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.lock", "Tessary/installer.log"}),
+              Tree(run.Support()));
 }
 
 TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
@@ -668,53 +679,42 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
     EXPECT_EQ(0, run.WaitExit());
 }
 
-TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
+// The ways a run can be ended from outside before its end: each finishes the loop in hand,
+// completes its suite's data.xml, logs the cancel and ends the program with status 0.
+struct Ending
 {
-    InstallerRun& run = NewRun();
+    const char* what;
+    std::function<void(InstallerRun&)> end;
+};
+
+// A product whose second loop holds the decoder until the test lets it go.
+struct HeldRun
+{
+    Product product;
+    std::string held; // exists while the decoder holds the loop
+};
+
+HeldRun StartHeld(InstallerRun& run)
+{
     // The decoder that holds the loop file beginning with "HOLD" until the test lets it go.
     fs::copy_file(QZ_HOLDING_DECODER, run.Product() + "Installer/librexshared.so",
                   fs::copy_options::overwrite_existing);
-    Product product;
+    HeldRun held;
+    Product& product = held.product;
     product.name = "Kit";
     product.licence = "Terms of the Kit.";
     TestLoop a = Loop(2, 16, 44100, {300, 200}, 21);
     product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Missing("Loops/gone.rx2")}},
                       Suite{"B", "B", {Good("Loops/b.rx2", Loop(1, 16, 44100, {90}, 22), "b")}}};
+    product.suites[0].items[1].reason = "not a loop file: fewer than 12 bytes";
     WriteProduct(run, product);
-    ASSERT_TRUE(run.Start()) << run.Stderr();
-    ExpectPage(LicencePage(product));
+    held.held = run.Product() + "Installer/held";
+    return held;
+}
 
-    // Missing when the script was read, there but held when the run reaches it.
-    run.WriteFile("Loops/gone.rx2", "HOLD");
-    const std::string held = run.Product() + "Installer/held";
-    run.Click(run.MainWindow(), 489, 279);
-    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
-    ASSERT_TRUE(fs::exists(held));
-
-    // The running page: the status line, the suite bar half full with the suite's name, the file
-    // bar full with the file's name; no buttons.
-    Page running;
-    running.label = "Installing Kit...";
-    running.bBars = true;
-    running.caption[0] = "A";
-    running.value[0] = 0.5f;
-    running.caption[1] = "gone.rx2";
-    running.value[1] = 1.0f;
-    ExpectPage(running);
-    EXPECT_EQ(Rgb(0, 0, 0), m_last.At(kBar[0].left, 150));
-    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
-    EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
-    EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
-    EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
-
-    run.SendClose(run.MainWindow());
-    // The window goes at once; the loop being converted is finished first.
-    EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
-    EXPECT_TRUE(run.IsRunning());
-    fs::remove(held);
-    EXPECT_EQ(0, run.WaitExit());
-
-    // The worked log of a run with a missing file and a cancel; D/ stands for the product.
+// The worked log of a run with a missing file and a cancel.
+std::string CancelledLog(const InstallerRun& run)
+{
     const std::vector<std::string> worked = {
         "Product: [Kit]",
         "  Suite: [A]",
@@ -731,6 +731,7 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
         "    AddRexFile: D/Loops/a.rx2",
         "    AddRexFile: D/Loops/gone.rx2",
         "  *** Error: Cannot convert file ***",
+        "    reason: not a loop file: fewer than 12 bytes",
         "*** Installation cancelled ***",
     };
     std::string expected;
@@ -741,11 +742,577 @@ TEST_F(InstallerTest, CloseBoxDuringTheRunCancelsCleanly)
             line.replace(at, 2, run.Product());
         expected += line + "\r\n";
     }
-    EXPECT_EQ(expected, run.LogText());
-    // Suite A is complete for the loop written; B was never begun.
-    Product written = product;
-    written.suites.pop_back();
+    return expected;
+}
+
+TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
+{
+    const Ending endings[] = {
+        {"close box", [](InstallerRun& run) { run.SendClose(run.MainWindow()); }},
+        {"SIGTERM", [](InstallerRun& run) { run.Signal(SIGTERM); }},
+        {"SIGINT", [](InstallerRun& run) { run.Signal(SIGINT); }},
+        {"SIGHUP", [](InstallerRun& run) { run.Signal(SIGHUP); }},
+        {"window destroyed", [](InstallerRun& run) { run.DestroyWindow(run.MainWindow()); }},
+    };
+    bool bFirst = true;
+    for (const Ending& ending : endings)
+    {
+        SCOPED_TRACE(ending.what);
+        InstallerRun& run = NewRun();
+        HeldRun held = StartHeld(run);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        ExpectPage(LicencePage(held.product));
+
+        // Missing when the script was read, there but held when the run reaches it.
+        run.WriteFile("Loops/gone.rx2", "HOLD");
+        run.Click(run.MainWindow(), 489, 279);
+        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+        ASSERT_TRUE(fs::exists(held.held));
+
+        if (bFirst)
+        {
+            // The running page: the status line, the suite bar half full with the suite's name,
+            // the file bar full with the file's name; no buttons.
+            Page running;
+            running.label = "Installing Kit...";
+            running.bBars = true;
+            running.caption[0] = "A";
+            running.value[0] = 0.5f;
+            running.caption[1] = "gone.rx2";
+            running.value[1] = 1.0f;
+            ExpectPage(running);
+            EXPECT_EQ(Rgb(0, 0, 0), m_last.At(kBar[0].left, 150));
+            EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
+            EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
+            EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
+            EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
+            bFirst = false;
+        }
+
+        ending.end(run);
+        // The window goes at once; the loop being converted is finished first.
+        EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
+        EXPECT_TRUE(run.IsRunning());
+        fs::remove(held.held);
+        EXPECT_EQ(0, run.WaitExit());
+
+        EXPECT_EQ(CancelledLog(run), run.LogText());
+        // Suite A is complete for the loop written; B was never begun.
+        Product written = held.product;
+        written.suites.pop_back();
+        written.suites[0].items.pop_back();
+        ExpectLibrary(run, written);
+        for (const std::string& path : Tree(run.Support()))
+            EXPECT_EQ(std::string::npos, path.find(kTempSuffix)) << path;
+    }
+}
+
+TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
+{
+    InstallerRun& run = NewRun();
+    HeldRun held = StartHeld(run);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectPage(LicencePage(held.product));
+    run.WriteFile("Loops/gone.rx2", "HOLD");
+    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+    const std::string logBefore = run.LogText();
+
+    InstallerRun second(run, "-second");
+    ASSERT_TRUE(second.Start()) << second.Stderr();
+    const Image expected =
+        RenderAlert("Error: Cannot install product", "Another installation is running", "Quit");
+    Window alert = second.WaitForAlert();
+    ASSERT_NE(0u, alert);
+    EXPECT_TRUE(second.WaitForScreen(alert, [&](const Image& image) { return Same(image, expected); }));
+    second.PressKey(alert, XK_Return);
+    EXPECT_EQ(0, second.WaitExit());
+    // It wrote nothing, the first one's log included.
+    EXPECT_EQ(logBefore, run.LogText());
+
+    fs::remove(held.held);
+    Page done;
+    done.label = "Kit: 1 of 3 loops could not be installed";
+    done.right = "Done";
+    ExpectPage(done);
+    Product written = held.product;
     written.suites[0].items.pop_back();
     ExpectLibrary(run, written);
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
 }
+
+TEST_F(InstallerTest, ADamagedScriptEndsInTheScriptBox)
+{
+    InstallerRun& run = NewRun();
+    run.WriteScript("<product name='A'>\n<suite name='S'>\n<item>Loops/a.rx2");
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert("Error: Cannot install product",
+                               "The script install.xml cannot be read (line 3), please contact "
+                               "Customer service at Tessary",
+                               "Quit");
+    run.PressKey(alert, XK_Return);
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ("Product: [A]\r\n  Suite: [S]\r\n*** Error: Cannot read install.xml (line 3) ***\r\n",
+              run.LogText());
+    EXPECT_FALSE(fs::exists(run.Library()));
+}
+
+TEST_F(InstallerTest, FoldersThatCannotBeWrittenAreNamedBeforeTheLicence)
+{
+    const struct
+    {
+        const char* what;
+        std::string folder; // below the support folder, made read-only
+        std::string title;
+    } cases[] = {
+        {"library", "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
+         "Error: Cannot install Tessary Grooves"},
+        {"publisher's folder", "Tessary/", "Error: Cannot install product"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        WriteProduct(run, Grooves());
+        const std::string folder = run.Support() + c.folder;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        run.SetRestricted();
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        Window alert = ExpectAlert(c.title, "Cannot write to " + folder, "Quit");
+        run.PressKey(alert, XK_Return);
+        EXPECT_EQ(0, run.WaitExit());
+        EXPECT_EQ(std::vector<std::string>{}, Tree(folder));
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
+{
+    InstallerRun& run = NewRun();
+    Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = product.name + " has been successfully installed";
+    done.right = "Done";
+    ExpectPage(done);
+    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_EQ(0, run.WaitExit());
+    const std::string suite = run.Library() + product.name + "/Drums/";
+    const std::string installed = ReadFile(suite + "data.xml");
+    const std::string audio = ReadFile(suite + "Stereo24/Audio");
+
+    // The same product again, with one loop file damaged since.
+    run.WriteFile("Loops/Stereo24.rx2", "damaged since");
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Window alert = ExpectAlert(
+        "Warning: Duplicate folder name",
+        "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
+    run.PressKey(alert, XK_Return);
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    size_t loops = 0;
+    for (const Suite& s : product.suites)
+        loops += s.items.size();
+    done.label = product.name + ": 1 of " + std::to_string(loops) + " loops could not be installed";
+    ExpectPage(done);
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+
+    EXPECT_EQ(installed, ReadFile(suite + "data.xml"));
+    EXPECT_EQ(audio, ReadFile(suite + "Stereo24/Audio"));
+    const std::string kept = "    AddRexFile: " + run.Product() +
+                             "Loops/Stereo24.rx2\r\n"
+                             "  *** Error: Cannot convert file ***\r\n"
+                             "    reason: not a loop file: does not begin with FORM\r\n"
+                             "    kept the earlier installation of this loop\r\n";
+    EXPECT_NE(std::string::npos, run.LogText().find(kept)) << run.LogText();
+}
+TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
+{
+    const struct
+    {
+        const char* what;
+        std::string hold; // the loop file held when the program is killed; none: the licence page
+    } points[] = {
+        {"at the licence page", ""},
+        {"inside a suite, after its first loop", "Loops/h1.rx2"},
+        {"inside the second suite", "Loops/h2.rx2"},
+    };
+    for (const auto& point : points)
+    {
+        SCOPED_TRACE(point.what);
+        InstallerRun& run = NewRun();
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        product.suites = {
+            Suite{"A",
+                  "A",
+                  {Good("Loops/a.rx2", Loop(2, 16, 44100, {300, 200}, 31), "a"),
+                   Good("Loops/h1.rx2", Loop(1, 24, 48000, {120}, 32), "h1")}},
+            Suite{"B", "B", {Good("Loops/h2.rx2", Loop(2, 24, 44100, {64, 64}, 33), "h2")}}};
+        WriteProduct(run, product);
+        const std::string decoder = run.Product() + "Installer/librexshared.so";
+        const std::string held = run.Product() + "Installer/held";
+        fs::copy_file(QZ_HOLDING_DECODER, decoder, fs::copy_options::overwrite_existing);
+        if (!point.hold.empty())
+            run.WriteFile(point.hold, "HOLD");
+
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        ExpectPage(LicencePage(product));
+        if (!point.hold.empty())
+        {
+            run.Click(run.MainWindow(), 489, 279);
+            ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
+        }
+        run.Signal(SIGKILL);
+        EXPECT_EQ(-1, run.WaitExit());
+        // Only temporary files are left unfinished.
+        for (const std::string& path : Tree(run.Library()))
+        {
+            if (path.find(kTempSuffix) != std::string::npos || path.back() == '/')
+                continue;
+            if (fs::path(path).filename() == "Audio")
+                EXPECT_TRUE(convert::ParseAiff(ReadFile(run.Library() + path)).ok) << path;
+        }
+
+        // The same product again, whole, with the real decoder.
+        fs::remove(held);
+        fs::copy_file(std::string(QZ_INSTALLER_DIR) + "/librexshared.so", decoder,
+                      fs::copy_options::overwrite_existing);
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        if (!point.hold.empty())
+            run.PressKey(ExpectAlert("Warning: Duplicate folder name",
+                                     "A folder 'Kit' already exists in your RMX User Library",
+                                     "Ok"),
+                         XK_Return);
+        ExpectPage(LicencePage(product));
+        run.Click(run.MainWindow(), 489, 279);
+        Page done;
+        done.label = "Kit has been successfully installed";
+        done.right = "Done";
+        ExpectPage(done);
+        run.Click(run.MainWindow(), 489, 279);
+        EXPECT_EQ(0, run.WaitExit());
+        ExpectLibrary(run, product);
+    }
+}
+
+TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
+{
+    InstallerRun& run = NewRun();
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    Suite empty{"Empty", "Empty", {}};
+    empty.bBlocked = true;
+    product.suites = {empty, Suite{"S", "S", {Good("Loops/s.rx2", Loop(1, 16, 44100, {50}, 41), "s")}}};
+    WriteProduct(run, product);
+    fs::create_directories(run.Library() + "Kit");
+    std::ofstream(run.Library() + "Kit/Empty") << "a file";
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    run.PressKey(ExpectAlert("Warning: Duplicate folder name",
+                             "A folder 'Kit' already exists in your RMX User Library", "Ok"),
+                 XK_Return);
+    ExpectPage(LicencePage(product));
+    run.Click(run.MainWindow(), 489, 279);
+    Page done;
+    done.label = "Kit: 1 of 2 suites could not be installed";
+    done.right = "Done";
+    ExpectPage(done);
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+    run.Click(run.MainWindow(), 489, 279);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+// ---- without a window
+
+struct CommandCase
+{
+    const char* what;
+    std::vector<std::string> options;
+    int status;
+    std::string out; // what standard output begins with
+    std::string err; // what standard error holds
+};
+
+TEST_F(InstallerTest, CommandLines)
+{
+    const CommandCase cases[] = {
+        {"help", {"--help"}, 0, "Usage: quenzar [OPTION]...\n", ""},
+        {"short help", {"-h"}, 0, "Usage: quenzar [OPTION]...\n", ""},
+        {"version", {"--version"}, 0, "quenzar 1.1.0\n", ""},
+        {"unknown option", {"--frobnicate"}, 2, "",
+         "quenzar: unknown option '--frobnicate' (see 'quenzar --help')\n"},
+        {"an argument", {"extra"}, 2, "",
+         "quenzar: unexpected argument 'extra' (see 'quenzar --help')\n"},
+        {"a folder missing", {"--library"}, 2, "",
+         "quenzar: option '--library' needs a folder (see 'quenzar --help')\n"},
+        {"unattended without the licence", {"--unattended"}, 2, "",
+         "quenzar: --unattended installs only with --accept-license; read the licence with "
+         "'quenzar --show-license' first\n"},
+        {"the licence", {"--show-license"}, 0, "Terms of the Kit.\n", ""},
+        {"uninstall without a terminal", {"--uninstall"}, 2, "",
+         "quenzar: --uninstall asks before it removes anything: run it on a terminal, or add "
+         "--yes\n"},
+    };
+    for (const CommandCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        run.WriteScript("<product name='Kit'/><License>Terms of the Kit.</License>");
+        ASSERT_TRUE(run.StartWindowless(c.options));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.out, run.Stdout().substr(0, c.out.size()));
+        EXPECT_EQ(c.err, run.Stderr());
+        // None of them writes the log or the library.
+        EXPECT_FALSE(fs::exists(run.LogPath()));
+        EXPECT_FALSE(fs::exists(run.Library()));
+    }
+}
+
+TEST_F(InstallerTest, UnattendedInstallsAsTheWindowDoes)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    // The same library and the same log as the window's run of the same product.
+    ExpectLibrary(run, product);
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+    EXPECT_EQ("suite 1 of 3: Drums\nsuite 2 of 3: Keys & Pads\nsuite 3 of 3: Empty\n" +
+                  product.name + " has been successfully installed\n",
+              run.Stderr());
+}
+
+TEST_F(InstallerTest, UnattendedEndsWithTheStatusOfWhatHappened)
+{
+    const struct
+    {
+        const char* what;
+        bool bRmx;
+        bool bScript;
+        bool bDamaged;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"no script", true, false, false, 3,
+         "quenzar: Error: Cannot install product: Script not found, please contact Customer "
+         "service at Tessary\n"},
+        {"no instrument", false, true, false, 3,
+         "quenzar: Error: Cannot install Kit: Stylus RMX must be properly installed on this "
+         "computer\n"},
+        {"a loop that fails", true, true, true, 1,
+         "suite 1 of 1: A\nKit: 1 of 2 loops could not be installed\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun(c.bRmx);
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        const TestLoop a = Loop(1, 16, 44100, {60}, 51);
+        product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Damaged("Loops/b.rx2", a)}}};
+        if (c.bScript)
+            WriteProduct(run, product);
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.err, run.Stderr());
+        if (c.status == 1)
+        {
+            ExpectLibrary(run, product);
+            EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+        }
+    }
+}
+
+TEST_F(InstallerTest, UnattendedSignalsCancelAsTheCloseBoxDoes)
+{
+    const struct
+    {
+        int sig;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sig);
+        InstallerRun& run = NewRun();
+        HeldRun held = StartHeld(run);
+        // Held from the start: the script finds the file.
+        run.WriteFile("Loops/gone.rx2", "HOLD");
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+        run.Signal(c.sig);
+        fs::remove(held.held);
+        EXPECT_EQ(c.status, run.WaitExit());
+        std::string log = CancelledLog(run);
+        const std::string notFound = "  *** Error: File not found ***\r\n";
+        log.erase(log.find(notFound), notFound.size());
+        EXPECT_EQ(log, run.LogText());
+        Product written = held.product;
+        written.suites.pop_back();
+        written.suites[0].items.pop_back();
+        ExpectLibrary(run, written);
+    }
+}
+
+TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a small file system of its own needs root";
+    for (const bool bWindow : {false, true})
+    {
+        SCOPED_TRACE(bWindow ? "window" : "unattended");
+        InstallerRun& run = NewRun(false);
+        // A library on 1 MB: room for the script's lines, not for the product's audio.
+        const std::string small = run.Support() + "small/";
+        fs::create_directories(small);
+        if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
+            GTEST_SKIP() << "no tmpfs to be had";
+        fs::create_directories(small + "SAGE");
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        product.suites = {
+            Suite{"A", "A", {Good("Loops/big.rx2", Loop(2, 16, 44100, {300000}, 61), "big")}}};
+        WriteProduct(run, product);
+        const std::vector<std::string> library = {"--library", small + "SAGE"};
+        const std::string root = small + "SAGE/SAGE Libraries/";
+        if (bWindow)
+        {
+            ASSERT_TRUE(run.Start(library)) << run.Stderr();
+            ExpectPage(LicencePage(product));
+            run.Click(run.MainWindow(), 489, 279);
+            // The bound: the audio's blocks and the folders' and data.xml's blocks.
+            Window alert = ExpectAlert("Not enough disk space",
+                                       "The library needs 2 MB; only 1 MB are free in " + root + ".",
+                                       "Quit");
+            run.PressKey(alert, XK_Return);
+            EXPECT_EQ(0, run.WaitExit());
+        }
+        else
+        {
+            std::vector<std::string> options = {"--unattended", "--accept-license"};
+            options.insert(options.end(), library.begin(), library.end());
+            ASSERT_TRUE(run.StartWindowless(options));
+            EXPECT_EQ(3, run.WaitExit());
+            EXPECT_EQ("quenzar: Not enough disk space: The library needs 2 MB; only 1 MB are free "
+                      "in " + root + ".\n",
+                      run.Stderr());
+        }
+        const std::vector<std::string> tree = Tree(root + "User Libraries");
+        EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
+        EXPECT_EQ(std::vector<std::string>{}, tree);
+        EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space ("))
+            << run.LogText();
+    }
+}
+
+TEST_F(InstallerTest, UninstallRemovesWhatTheInstallationWrote)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+    ASSERT_EQ(0, run.WaitExit()) << run.Stderr();
+    const std::string installed = run.LogText();
+    // A user's own file in a loop folder stays, and so does its folder.
+    const std::string mine = run.Library() + product.name + "/Drums/Mono16/my notes.txt";
+    std::ofstream(mine) << "mine";
+
+    ASSERT_TRUE(run.StartWindowless({"--uninstall", "--yes"}));
+    EXPECT_EQ(1, run.WaitExit());
+    EXPECT_EQ(std::vector<std::string>({product.name + "/", product.name + "/Drums/",
+                                        product.name + "/Drums/Mono16/",
+                                        product.name + "/Drums/Mono16/my notes.txt"}),
+              Tree(run.Library()));
+    EXPECT_NE(std::string::npos, run.Stderr().find("quenzar: kept " + mine + "\n")) << run.Stderr();
+    const std::string log = run.LogText();
+    EXPECT_EQ(installed, log.substr(0, installed.size()));
+    EXPECT_EQ("*** Uninstall ***\r\n", log.substr(installed.size(), 19));
+    EXPECT_NE(std::string::npos, log.find("  Removed suite: [Keys & Pads]\r\n"));
+    EXPECT_NE(std::string::npos, log.find("    kept: " + mine + "\r\n"));
+    EXPECT_EQ("*** Error: Uninstall incomplete ***\r\n", log.substr(log.size() - 37));
+
+    // Once the user has taken the folder away, the rest goes.
+    fs::remove_all(fs::path(mine).parent_path());
+    ASSERT_TRUE(run.StartWindowless({"--uninstall", "--yes"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    EXPECT_EQ(std::vector<std::string>{}, Tree(run.Library()));
+    EXPECT_EQ("*** Uninstall complete ***\r\n", run.LogText().substr(run.LogText().size() - 28));
+}
+
+TEST_F(InstallerTest, TheLibraryFolderCanBeNamed)
+{
+    InstallerRun& run = NewRun(false);
+    const std::string sage = run.Support() + "elsewhere/SAGE";
+    fs::create_directories(sage);
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", Loop(1, 16, 44100, {60}, 71), "a")}}};
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.StartWindowless({"--library", sage, "--unattended", "--accept-license"}));
+    EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+    EXPECT_TRUE(fs::exists(sage + "/SAGE Libraries/User Libraries/Kit/A/a/Audio"));
+    const std::string log = run.LogText();
+    const std::string line = "Library: [" + sage + "/SAGE Libraries/]\r\n\r\nTerms.";
+    EXPECT_NE(std::string::npos, log.find(line)) << log;
+}
+
+TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
+{
+    const struct
+    {
+        const char* what;
+        std::string registry;   // system.reg of the prefix; empty: none
+        std::string drive;      // the folder that holds Program Files, below the prefix
+        std::string programs;   // the Program Files folder's name
+    } cases[] = {
+        {"the default folder", "", "drive_c", "Program Files"},
+        {"the registry's folder",
+         "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1700000000\n"
+         "#time=1\n\"CommonFilesDir\"=\"C:\\\\Common\"\n\"ProgramFilesDir\"=\"D:\\\\Programme\"\n",
+         "drive_d", "Programme"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun(false);
+        const std::string prefix = run.Support() + "wine/";
+        const std::string sage = prefix + c.drive + "/" + c.programs + "/Spectrasonics/SAGE";
+        fs::create_directories(sage);
+        fs::create_directories(prefix + "dosdevices");
+        fs::create_directory_symlink("../" + c.drive, prefix + "dosdevices/" + c.drive.substr(6) + ":");
+        if (!c.registry.empty())
+            std::ofstream(prefix + "system.reg") << c.registry;
+        run.SetEnv("WINEPREFIX", prefix);
+        Product product;
+        product.name = "Kit";
+        product.licence = "Terms.";
+        const TestLoop a = Loop(1, 16, 44100, {60, 70}, 81);
+        product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a")}}};
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+        const std::string root = sage + "/SAGE Libraries/";
+        // The Windows instrument reads its data.xml with CR LF.
+        std::string xml = convert::SuiteXml("A", {{"a", a}});
+        for (size_t at = xml.find('\n'); at != std::string::npos; at = xml.find('\n', at + 2))
+            xml.replace(at, 1, "\r\n");
+        EXPECT_EQ(xml, ReadFile(root + "User Libraries/Kit/A/data.xml"));
+        EXPECT_TRUE(convert::ParseAiff(ReadFile(root + "User Libraries/Kit/A/a/Audio")).ok);
+        EXPECT_NE(std::string::npos, run.LogText().find("Library: [" + root + "]\r\n\r\nTerms."))
+            << run.LogText();
+    }
+}
+
 } // namespace

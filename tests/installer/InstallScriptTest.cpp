@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -206,6 +208,47 @@ TEST_F(InstallScriptTest, MissingFileBeyondTheSixtyFourth)
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }
 
+TEST_F(InstallScriptTest, AnItemPathThatDoesNotFitTakesItsPlaceAmongTheSixtyFour)
+{
+    std::string items = "<item>Loops/" + std::string(600, 'x') + "</item>";
+    std::vector<std::string> names;
+    for (int i = 0; i < 64; i++)
+    {
+        names.push_back("L" + std::to_string(i) + ".rx2");
+        items += "<item>Loops/" + names.back() + "</item>";
+    }
+    items += "<item>Loops/" + std::string(600, 'y') + "</item>";
+    Loops(names);
+    Script("<product name='P'><suite name='S'>" + items + "</suite></product>");
+    ASSERT_TRUE(Load());
+    SageSuite* suite = m_script.SuiteList().GetData(0);
+    // The script's first 64 items: the over-long one and L0 to L62.
+    EXPECT_EQ(suite->FileCount(), 63);
+    EXPECT_EQ(suite->ListedCount(), 66);
+    EXPECT_EQ(SuitePaths(0).back(), m_product + "Loops/L62.rx2");
+    const std::string log = Log();
+    const std::string tooMany = "  *** Error: Too many files in suite ***\r\n";
+    // L63 and the last over-long item are beyond the 64.
+    EXPECT_EQ(2u, [&] {
+        size_t n = 0;
+        for (size_t at = log.find(tooMany); at != std::string::npos; at = log.find(tooMany, at + 1))
+            n++;
+        return n;
+    }());
+    EXPECT_EQ(log.substr(log.size() - tooMany.size()), tooMany);
+}
+
+TEST_F(InstallScriptTest, NamesAreCutAtACharacterBoundary)
+{
+    // 62 letters and a two-byte letter: 64 bytes, one more than the product name holds.
+    const std::string product = std::string(62, 'p') + "\xC3\xA9";
+    const std::string suite = std::string(254, 's') + "\xC3\xA9";
+    Script("<product name='" + product + "'><suite name='" + suite + "'/></product>");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(std::string(m_script.ProductName()), std::string(62, 'p'));
+    EXPECT_EQ(std::string(m_script.SuiteList().GetName(0)), std::string(254, 's'));
+}
+
 TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
 {
     std::string longName(600, 'x');
@@ -259,12 +302,6 @@ TEST_F(InstallScriptTest, ScriptShapes)
          {},
          "Some terms",
          "Product: [A]\r\n"},
-        {"licence before the product ends the parse",
-         "<License>Some terms</License><product name='A'><suite name='S'></suite></product>",
-         "",
-         {},
-         "Some terms",
-         ""},
         {"licence inside the product is passed over",
          "<product name='A'><License>Inner</License><suite name='S'></suite></product>",
          "A",
@@ -285,19 +322,24 @@ TEST_F(InstallScriptTest, ScriptShapes)
          {"S"},
          nullptr,
          "Product: [A]\r\n  Suite: [S]\r\n"},
-        {"names compared with their case",
-         "<Product name='A'/><license>x</license>",
-         "",
-         {},
-         nullptr,
-         ""},
-        {"no product", "<?xml version=\"1.0\"?>", "", {}, nullptr, ""},
         {"licence text with line breaks",
-         "<License>\r\nOne\r\nTwo &amp; three\r\n</License>",
-         "",
+         "<product name='A'/><License>\r\nOne\r\nTwo &amp; three\r\n</License>",
+         "A",
          {},
          "OneTwo & three",
-         ""},
+         "Product: [A]\r\n"},
+        {"suites of one name are one suite, logged as read",
+         "<product name='A'><suite name='S'/><suite name='T'/><suite name=\"S\"/></product>",
+         "A",
+         {"S", "T"},
+         nullptr,
+         "Product: [A]\r\n  Suite: [S]\r\n  Suite: [T]\r\n  Suite: [S]\r\n"},
+        {"names that are not UTF-8 are read as Windows-1252",
+         "<product name='Caf\xE9'><suite name='\x93Q\x94'/></product>",
+         "Caf\xC3\xA9",
+         {"\xE2\x80\x9CQ\xE2\x80\x9D"},
+         nullptr,
+         "Product: [Caf\xC3\xA9]\r\n  Suite: [\xE2\x80\x9CQ\xE2\x80\x9D]\r\n"},
         {"over-long names are cut",
          "<product name='0123456789012345678901234567890123456789012345678901234567890123456789'>"
          "</product>",
@@ -325,9 +367,79 @@ TEST_F(InstallScriptTest, ScriptShapes)
     }
 }
 
+struct DamagedCase
+{
+    const char* what;
+    std::string script;
+    const char* log; // the lines read before the damage
+    int line;
+};
+
+TEST_F(InstallScriptTest, DamagedScriptsAreErrorsWithTheirLine)
+{
+    const DamagedCase cases[] = {
+        {"empty", "", "", 1},
+        {"no product", "<?xml version=\"1.0\"?>\n", "", 2},
+        {"names compared with their case", "<Product name='A'/><license>x</license>", "", 1},
+        {"licence before the product", "<License>Terms</License>\n<product name='A'/>", "", 1},
+        {"end of file inside a tag", "<product name='A'>\n<suite name='S'>\n<item>Loops/a.rx2",
+         "Product: [A]\r\n  Suite: [S]\r\n", 3},
+        {"end of file inside the product", "<product name='A'>\n<suite name='S'/>\n",
+         "Product: [A]\r\n  Suite: [S]\r\n", 3},
+        {"a tag too long", "<product name='A'>\n<suite name='" + std::string(5000, 's') + "'/>",
+         "Product: [A]\r\n", 2},
+        {"nested too deep", "<product name='A'>" + std::string(70, '\n') +
+                                [] {
+                                    std::string s;
+                                    for (int i = 0; i < 70; i++)
+                                        s += "<x>";
+                                    return s;
+                                }(),
+         "Product: [A]\r\n", 71},
+        {"a NUL byte", std::string("<product name='A'>\n<suite name='S\0'/></product>", 44),
+         "Product: [A]\r\n", 2},
+    };
+    for (const DamagedCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Script(c.script);
+        InstallScript script;
+        EXPECT_FALSE(script.LoadScriptFrom(m_program.c_str(), m_log.c_str()));
+        EXPECT_EQ(script.Status(), InstallScript::kScriptDamaged);
+        EXPECT_EQ(script.DamagedLine(), c.line);
+        EXPECT_EQ(Log(), std::string(c.log) + "*** Error: Cannot read install.xml (line " +
+                             std::to_string(c.line) + ") ***\r\n");
+    }
+}
+
+TEST_F(InstallScriptTest, SuitesOfOneNameShareTheLimitOfSixtyFour)
+{
+    std::string first, second;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; i++)
+    {
+        names.push_back("A" + std::to_string(i) + ".rx2");
+        names.push_back("B" + std::to_string(i) + ".rx2");
+        first += "<item>Loops/A" + std::to_string(i) + ".rx2</item>";
+        second += "<item>Loops/B" + std::to_string(i) + ".rx2</item>";
+    }
+    Loops(names);
+    Script("<product name='P'><suite name='S'>" + first + "</suite><suite name='T'/>" +
+           "<suite name='S'>" + second + "</suite></product>");
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(m_script.SuiteList().Count(), 2);
+    SageSuite* merged = m_script.SuiteList().GetData(0);
+    EXPECT_EQ(merged->FileCount(), 64);
+    EXPECT_EQ(merged->ListedCount(), 80);
+    EXPECT_EQ(SuitePaths(0)[39], m_product + "Loops/A39.rx2");
+    EXPECT_EQ(SuitePaths(0)[40], m_product + "Loops/B0.rx2");
+    EXPECT_EQ(SuitePaths(0)[63], m_product + "Loops/B23.rx2");
+}
+
 TEST_F(InstallScriptTest, MissingScript)
 {
     EXPECT_FALSE(Load());
+    EXPECT_EQ(m_script.Status(), InstallScript::kScriptMissing);
     EXPECT_TRUE(Exists(m_log));
     EXPECT_EQ(Log(), "");
     EXPECT_EQ(strlen(m_script.License()), 978u);
@@ -343,14 +455,15 @@ TEST_F(InstallScriptTest, ProgramFolderWithoutSeparator)
     EXPECT_EQ(SuitePaths(0)[0], m_product + "Loops/Funk1.rx2");
 }
 
-TEST_F(InstallScriptTest, LogThatCannotBeCreated)
+TEST_F(InstallScriptTest, LogThatCannotBeCreatedStopsBeforeTheScript)
 {
     Script(kWorkedExample);
     std::string log = m_tmp + "no-such-folder/installer.log";
-    ASSERT_TRUE(m_script.LoadScriptFrom(m_program.c_str(), log.c_str()));
+    EXPECT_FALSE(m_script.LoadScriptFrom(m_program.c_str(), log.c_str()));
+    EXPECT_EQ(m_script.Status(), InstallScript::kLogUnwritable);
+    EXPECT_EQ(m_script.UnwritableFolder(), m_tmp + "no-such-folder/");
     EXPECT_FALSE(Exists(log));
-    EXPECT_STREQ(m_script.ProductName(), "Funk Kit");
-    EXPECT_EQ(m_script.SuiteList().GetData(0)->FileCount(), 2);
+    EXPECT_EQ(m_script.SuiteList().Count(), 0);
     m_script.Log("%s %d\r\n", "nothing", 1);
 }
 
@@ -379,10 +492,13 @@ TEST_F(InstallScriptTest, LoadScriptLogsIntoThePublishersFolder)
     // The support folder is pointed at the temporary folder; the program's folder is the
     // test's own, which holds no script.
     ScopedDataHome home(m_tmp);
-    EXPECT_FALSE(m_script.LoadScript());
     std::string log = m_tmp + "Tessary/installer.log";
-    EXPECT_TRUE(Exists(log));
-    EXPECT_EQ(ReadFile(log), "");
+    {
+        InstallScript first;
+        EXPECT_FALSE(first.LoadScript());
+        EXPECT_TRUE(Exists(log));
+        EXPECT_EQ(ReadFile(log), "");
+    }
 
     // An existing log is emptied.
     WriteFile(log, "old lines\r\n");
@@ -391,12 +507,35 @@ TEST_F(InstallScriptTest, LoadScriptLogsIntoThePublishersFolder)
     EXPECT_EQ(ReadFile(log), "");
 }
 
-TEST_F(InstallScriptTest, LoadScriptGoesOnWithoutThePublishersFolder)
+TEST_F(InstallScriptTest, LoadScriptNamesThePublishersFolderItCannotMake)
 {
     // A file named like the publisher's folder keeps the folder from being made.
     ScopedDataHome home(m_tmp);
     WriteFile(m_tmp + "Tessary", "");
     EXPECT_FALSE(m_script.LoadScript());
+    EXPECT_EQ(m_script.Status(), InstallScript::kLogUnwritable);
+    EXPECT_EQ(m_script.UnwritableFolder(), m_tmp);
     EXPECT_EQ(ReadFile(m_tmp + "Tessary"), "");
+}
+
+TEST_F(InstallScriptTest, SecondInstallationIsRefusedBeforeItWritesAnything)
+{
+    ScopedDataHome home(m_tmp);
+    EXPECT_FALSE(m_script.LoadScript());
+    EXPECT_EQ(m_script.Status(), InstallScript::kScriptMissing);
+    const std::string log = m_tmp + "Tessary/installer.log";
+    WriteFile(log, "first run\r\n");
+    {
+        InstallScript second;
+        EXPECT_FALSE(second.LoadScript());
+        EXPECT_EQ(second.Status(), InstallScript::kScriptBusy);
+        EXPECT_EQ(ReadFile(log), "first run\r\n");
+    }
+    // The lock goes with the installation that held it.
+    m_script.~InstallScript();
+    new (&m_script) InstallScript;
+    InstallScript third;
+    EXPECT_FALSE(third.LoadScript());
+    EXPECT_EQ(third.Status(), InstallScript::kScriptMissing);
 }
 } // namespace

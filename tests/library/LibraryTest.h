@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +90,20 @@ inline std::string Bytes(std::initializer_list<int> bytes)
     for (int b : bytes)
         s.push_back(static_cast<char>(b));
     return s;
+}
+
+// Takes from this process the right to pass over file permissions (which root has), so that a
+// folder without write permission refuses writes as it does for any user. For child processes.
+inline void DropFileOverride()
+{
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return;
+    const uint32_t overrides =
+        1u << CAP_DAC_OVERRIDE | 1u << CAP_DAC_READ_SEARCH | 1u << CAP_FOWNER;
+    data[0].effective &= ~overrides;
+    syscall(SYS_capset, &header, data);
 }
 
 // Runs body in a child process and returns its verdict: 1 when body returned true, 0 when it

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 
 using namespace convert;
 
@@ -313,15 +314,21 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     {
         const char* what;
         std::string path;
+        const char* reason;
     } failures[] = {
-        {"missing", m_folder.path() + "/loops/Gone/Funk.rx2"},
-        {"damaged", damagedPath},
-        {"not a loop", WriteText("Y/Funk.rx2", "just some text")},
-        {"a folder", m_folder.path() + "/loops/X"},
-        {"a name no folder can have", Write("..rx2", good)},
-        {"an empty name", Write("\xE2\x82\xAC"
-                                "abc",
-                                good)},
+        {"missing", m_folder.path() + "/loops/Gone/Funk.rx2", "file missing"},
+        {"damaged", damagedPath, "damaged loop file: checksum mismatch: the audio is corrupt"},
+        {"not a loop", WriteText("Y/Funk.rx2", "just some text"),
+         "not a loop file: does not begin with FORM"},
+        {"a folder", m_folder.path() + "/loops/X", "file unreadable: not a regular file"},
+        {"a name no folder can have", Write("..rx2", good), "a name the file system cannot hold"},
+        {"an empty name",
+         Write("\xE2\x82\xAC"
+               "abc",
+               good),
+         "a name the file system cannot hold"},
+        {"a path the importer cannot hold", m_folder.path() + "/" + std::string(300, 'p'),
+         "path too long"},
     };
     const std::string goodPath = Write("Good/Funk.rx2", good);
     Maker maker;
@@ -329,6 +336,8 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     for (const auto& f : failures)
     {
         EXPECT_FALSE(maker.AddRexFile(f.path.c_str())) << f.what;
+        EXPECT_EQ(maker.FailureReason(), f.reason) << f.what;
+        EXPECT_FALSE(maker.KeepEarlierLoop(f.path.c_str())) << f.what;
         EXPECT_EQ(Tree(Suite()), std::vector<std::string>{"data.xml.quenzar-tmp"}) << f.what;
     }
     ASSERT_TRUE(maker.AddRexFile(goodPath.c_str()));
@@ -336,6 +345,146 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", good}}));
     ExpectAudio(Suite() + "Funk/", good);
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"Funk/", "Funk/Audio", "data.xml"}));
+}
+
+TEST_F(SageMakerConvertTest, LoopsNamedLikeTheSuitesOwnFilesAreRenamed)
+{
+    const TestLoop a = Loop(1, 16, {10}, 1);
+    const TestLoop b = Loop(2, 16, {12}, 2);
+    const std::string first = Write("data.xml.rx2", a);
+    const std::string second = Write("data.xml.quenzar-tmp.rx2", b);
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    ASSERT_TRUE(maker.AddRexFile(first.c_str()));
+    ASSERT_TRUE(maker.AddRexFile(second.c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
+    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+              SuiteXml("Suite1", {{"data.xml(1)", a}, {"data.xml.quenzar-tmp(1)", b}}));
+    ExpectAudio(Suite() + "data.xml(1)/", a);
+    ExpectAudio(Suite() + "data.xml.quenzar-tmp(1)/", b);
+}
+
+TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
+{
+    const TestLoop a = Loop(1, 16, {10, 20}, 1);
+    const TestLoop b = Loop(2, 24, {30}, 2);
+    const TestLoop c = Loop(1, 16, {5}, 3);
+    const TestLoop b2 = Loop(2, 24, {31}, 4);
+    const std::vector<std::string> paths = {Write("A.rx2", a), Write("B&\"<.rx2", b),
+                                            Write("C.rx2", c), Write("X/B&\"<.rx2", b2)};
+    {
+        Maker maker;
+        ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+        for (const std::string& path : paths)
+            ASSERT_TRUE(maker.AddRexFile(path.c_str()));
+        ASSERT_TRUE(maker.CloseSuite());
+    }
+    const std::string installed = ReadBytes(Suite() + "data.xml");
+    const std::string audioB = ReadBytes(Suite() + "B&\"<(1)/Audio");
+
+    // This time the first B is damaged, the second B is gone, and so is C's audio.
+    WriteText("B&\"<.rx2", "damaged");
+    fs::remove(paths[3]);
+    fs::remove(Suite() + "C/Audio");
+    WriteText("C.rx2", "damaged");
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    EXPECT_TRUE(maker.AddRexFile(paths[0].c_str()));
+    EXPECT_FALSE(maker.AddRexFile(paths[1].c_str()));
+    EXPECT_TRUE(maker.KeepEarlierLoop(paths[1].c_str()));
+    EXPECT_FALSE(maker.AddRexFile(paths[2].c_str()));
+    EXPECT_FALSE(maker.KeepEarlierLoop(paths[2].c_str())); // its audio is gone
+    EXPECT_FALSE(maker.AddRexFile(paths[3].c_str()));
+    EXPECT_TRUE(maker.KeepEarlierLoop(paths[3].c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
+    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+              SuiteXml("Suite1", {{"A", a}, {"B&\"<", b}, {"B&\"<(1)", b2}}));
+    ExpectAudio(Suite() + "B&\"<(1)/", b2);
+    EXPECT_EQ(audioB, ReadBytes(Suite() + "B&\"<(1)/Audio"));
+    EXPECT_NE(installed, ReadBytes(Suite() + "data.xml"));
+
+    // A suite whose earlier data.xml is not ours keeps nothing.
+    WriteBytes(Suite() + "data.xml", "<LOOP NAME = \"A\">");
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    EXPECT_FALSE(maker.AddRexFile(paths[2].c_str()));
+    EXPECT_FALSE(maker.KeepEarlierLoop(paths[2].c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
+}
+
+TEST_F(SageMakerConvertTest, ADataXmlThatCannotBeWrittenTakesTheNewLoopFoldersAway)
+{
+    // Loops of many one-frame slices: little audio, much description.
+    const TestLoop many = Loop(1, 16, std::vector<uint32_t>(60, 1), 7);
+    const std::string first = Write("One.rx2", many);
+    const std::string second = Write("Two.rx2", many);
+    const std::string suite = Suite();
+    fs::create_directories(suite + "Two");
+    WriteBytes(suite + "Two/Audio", "an earlier run's audio");
+    const int verdict = InChild(
+        [&]
+        {
+            Maker maker;
+            bool ok = maker.CreateSuite("Kit", "Suite1") && maker.AddRexFile(first.c_str());
+            ok = !maker.AddRexFile(second.c_str()) && ok;
+            return ok && !maker.CloseSuite() && maker.FailureReason() == "disk full";
+        },
+        8000);
+    EXPECT_EQ(1, verdict);
+    // The earlier run's folder stays; nothing of this run is left.
+    EXPECT_EQ(Tree(suite), (std::vector<std::string>{"Two/", "Two/Audio"}));
+}
+
+TEST_F(SageMakerConvertTest, MemoryRunningOutFailsOnlyTheLoopInHand)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit leaves";
+#endif
+    // 64 MB of audio: more than the limit leaves for the loop's buffers.
+    const TestLoop big = Loop(2, 16, {8000000, 8000000}, 8);
+    const TestLoop small = Loop(1, 16, {100}, 9);
+    const std::string bigPath = Write("Big.rx2", big);
+    const std::string smallPath = Write("Small.rx2", small);
+    const int verdict = InChild(
+        [&]
+        {
+            Maker maker;
+            if (!maker.CreateSuite("Kit", "Suite1"))
+                return false;
+            // What the process uses now, and 48 MB more.
+            std::ifstream status("/proc/self/status");
+            std::string line;
+            rlim_t used = 0;
+            while (std::getline(status, line))
+                if (line.compare(0, 7, "VmSize:") == 0)
+                    used = std::stoull(line.substr(7)) * 1024;
+            const struct rlimit limit = {used + (48u << 20), used + (48u << 20)};
+            if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                return false;
+            const bool bigFailed = !maker.AddRexFile(bigPath.c_str());
+            const std::string reason = maker.FailureReason();
+            return bigFailed && reason == "out of memory" && maker.AddRexFile(smallPath.c_str()) &&
+                   maker.CloseSuite();
+        });
+    EXPECT_EQ(1, verdict);
+    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
+}
+
+TEST_F(SageMakerConvertTest, AFolderWithoutWritePermissionSaysSo)
+{
+    const TestLoop loop = Loop(1, 16, {10});
+    const std::string path = Write("Funk.rx2", loop);
+    fs::create_directories(Suite());
+    fs::permissions(Suite(), fs::perms::owner_read | fs::perms::owner_exec);
+    const int verdict = InChild(
+        [&]
+        {
+            DropFileOverride();
+            Maker maker;
+            return maker.CreateSuite("Kit", "Suite1") == false &&
+                   maker.FailureReason() == "no permission";
+        });
+    fs::permissions(Suite(), fs::perms::owner_all);
+    EXPECT_EQ(1, verdict);
 }
 
 TEST_F(SageMakerConvertTest, ALoopFolderBlockedByAFileFails)

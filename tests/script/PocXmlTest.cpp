@@ -59,7 +59,9 @@ class PocXmlTest : public ::testing::Test
             }
             for (int i = 0; i < m_xml.AttrCount(); i++)
                 out += std::string("[") + m_xml.AttrName(i) + "=" + m_xml.AttrValText(i) + "]";
-            if (level < 3)
+            if (m_xml.EmptyElement())
+                out += "/";
+            else if (level < 3)
             {
                 std::string inner = Walk(level + 1);
                 if (!inner.empty())
@@ -91,31 +93,32 @@ TEST_F(PocXmlTest, WalksScripts)
          "</product>\r\n<License>Use these loops in your music.</License>\r\n",
          "product[name=Funk Kit]{suite[name=Grooves]{item:Loops/Funk1.rx2;item:Loops/Funk2.rex;};};"
          "License:Use these loops in your music.;"},
-        {"only one processing instruction is passed over", "<?a?><?b?><r/>", "?b?{r/;};"},
+        {"processing instructions, comments and document types passed over",
+         "<?a?><?b?><!DOCTYPE r><r><!-- <x> -> y --><a/><!----></r>", "r{a/;};"},
         {"entities in attribute values",
          "<suite name='Drums &amp; Bass' b='&lt;&gt;&apos;' c='&quot;&am'/>",
-         "suite[name=Drums & Bass][b=<>'][c=&quot;&am];"},
-        {"spaces around the equals sign", "<a  x = '1'  y='2' />", "a[x=1][y=2];"},
-        {"double quotes are no attribute", "<a x=\"1\"/>", "a;"},
+         "suite[name=Drums & Bass][b=<>'][c=\"&am]/;"},
+        {"an ampersand that begins no reference is one", "<s name='A & B' b='&amp' c='&x;'/>",
+         "s[name=A & B][b=&amp][c=&x;]/;"},
+        {"spaces around the equals sign", "<a  x = '1'  y='2' />", "a[x=1][y=2]/;"},
+        {"double quotes", "<a x=\"1\" y=\"it's\" z='say \"hi\"'/>",
+         "a[x=1][y=it's][z=say \"hi\"]/;"},
+        {"white space separates the name",
+         "<suite\n\tname='S'\r\n><item>i</item></suite>", "suite[name=S]{item:i;};"},
         {"a space and nothing else", "<suite ><item>i</item></suite>", "suite{item:i;};"},
         {"a name without a value", "<suite name><item>i</item></suite>", "suite{item:i;};"},
-        {"an equals sign without apostrophes", "<a x=1/>", "a;"},
-        {"a value without its closing apostrophe", "<a x='1/>", "a[x=1/];"},
+        {"an equals sign without quotes", "<a x=1/>", "a/;"},
         {"elements deeper than asked for passed over",
          "<r><a><b><c><d><e/>t</d></c><f/></b></a><z/></r>", "r{a{b{c;f/;};};z/;};"},
         {"nesting", "<r><a><b><c/><c>t</c></b>text</a><d x='1'/><e/></r><s/>",
-         "r{a{b{c/;c;};};d[x=1];e/;};s/;"},
-        {"an empty element without a space keeps its slash", "<r><item/><x>y</x></r>",
-         "r{item/;x;};"},
+         "r{a{b{c/;c;};};d[x=1]/;e/;};s/;"},
+        {"empty items have no text", "<r><item/><item /><x>y</x></r>", "r{item:;item:;x;};"},
         {"text between elements is passed over", "<r>\n  words <a/> more\n</r>", "r{a/;};"},
         {"the enclosing element ends the level", "<r><a/></r><r2><b/></r2>", "r{a/;};r2{b/;};"},
-        {"a greater-than sign inside double quotes", "<a x='\">\"'/>", "a[x=\">\"];"},
-        {"end of file inside a tag", "<product name='A'", "product[name=A];"},
-        {"end of file inside an attribute value", "<product name='A", "product[name=A];"},
-        {"end of file inside text", "<r><item>Loops/a", "r{item:Loops/a;};"},
-        {"end of file inside an entity reference", "<r><item>ab&am", "r{item:ab;};"},
-        {"end of file after an opening angle bracket", "<r><", "r{;};"},
-        {"end of file inside the closing tag of a text", "<r><item>abc</it", "r{item:abc;};"},
+        {"a greater-than sign inside quotes", "<a x='\">\"' y=\">\"/>", "a[x=\">\"][y=>]/;"},
+        {"names and values that are not UTF-8 are read as Windows-1252",
+         "<s name='Caf\xE9 \x80\x81' u='Caf\xC3\xA9'/>",
+         "s[name=Caf\xC3\xA9 \xE2\x82\xAC\xEF\xBF\xBD][u=Caf\xC3\xA9]/;"},
         {"empty file", "", ""},
         {"no tags", "just text", ""},
     };
@@ -126,7 +129,64 @@ TEST_F(PocXmlTest, WalksScripts)
         m_tags = 0;
         EXPECT_EQ(Walk(0), c.walk);
         EXPECT_FALSE(m_xml.GetTag(0, nullptr, 0));
+        EXPECT_EQ(m_xml.GetDamage(), PocXml::kIntact);
     }
+}
+
+struct DamageCase
+{
+    const char* what;
+    std::string script;
+    std::string walk; // what was read before the damage
+    PocXml::Damage damage;
+    int line;
+};
+
+TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
+{
+    const std::string deep64 = [] {
+        std::string s;
+        for (int i = 0; i < 64; i++)
+            s += "<e>";
+        for (int i = 0; i < 64; i++)
+            s += "</e>";
+        return s;
+    }();
+    const DamageCase cases[] = {
+        {"end of file inside a tag", "<product name='A'", "", PocXml::kEndInTag, 1},
+        {"end of file inside an attribute value", "<r>\n<p name='A>\n", "r;", PocXml::kEndInTag,
+         3},
+        {"end of file inside text", "<r>\n<item>Loops/a", "r{item:Loops/a;};", PocXml::kEndInText,
+         2},
+        {"end of file inside an entity reference", "<r><item>ab&am", "r{item:ab&am;};",
+         PocXml::kEndInText, 1},
+        {"end of file after an opening angle bracket", "<r><", "r;", PocXml::kEndInTag, 1},
+        {"end of file inside the closing tag of a text", "<r><item>abc</it", "r{item:abc;};",
+         PocXml::kEndInTag, 1},
+        {"end of file inside an element", "<r>\n<a>\n<b/>\n", "r{a{b/;};};",
+         PocXml::kEndInElement, 4},
+        {"a NUL byte", std::string("<r>\n<item>a\0b</item></r>", 24), "r{item:a;};",
+         PocXml::kNulByte, 2},
+        {"a tag of 4095 characters", "<r>\n<" + std::string(4095, 'a') + "/></r>", "r;",
+         PocXml::kTagTooLong, 2},
+        {"65 levels", "<f>" + deep64 + "</f>", "f{e{e{e;};};};", PocXml::kTooDeep, 1},
+    };
+    for (const DamageCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Open(c.script);
+        m_tags = 0;
+        EXPECT_EQ(Walk(0), c.walk);
+        EXPECT_EQ(m_xml.GetDamage(), c.damage);
+        EXPECT_EQ(m_xml.DamageLine(), c.line);
+        char name[8];
+        EXPECT_FALSE(m_xml.GetTag(0, name));
+    }
+    // 64 levels are read whole.
+    Open(deep64);
+    m_tags = 0;
+    EXPECT_EQ(Walk(0), "e{e{e{e;};};};");
+    EXPECT_EQ(m_xml.GetDamage(), PocXml::kIntact);
 }
 
 struct TextCase
@@ -143,15 +203,20 @@ TEST_F(PocXmlTest, GetStringReadsText)
         {"\r\n  Loops/Funk1.rx2  \r\n", 512, "  Loops/Funk1.rx2  ", 19},
         {"&lt;x&gt;", 512, "<x>", 3},
         {"&amp;&apos;", 512, "&'", 2},
-        {"a&quot;b", 512, "ab", 3},       // an unknown reference counts, stores nothing
-        {"&nbspnbspnbsp;x", 512, "x", 2}, // a long entity name is cut, not matched
-        {"&amplifier;x", 512, "x", 2},    // ... even when it begins like a known one
+        {"a&quot;b", 512, "a\"b", 3},
+        {"A & B.rx2", 512, "A & B.rx2", 9}, // an "&" that begins no reference is one
+        {"&nbsp;x", 512, "&nbsp;x", 7},
+        {"&amplifier;x", 512, "&amplifier;x", 12},
+        {"&amp", 512, "&amp", 4},
         {"Caf\xC3\xA9.rx2", 512, "Caf\xC3\xA9.rx2", 9}, // UTF-8 stays
+        {"Caf\xE9.rx2", 512, "Caf\xC3\xA9.rx2", 8},     // Windows-1252 becomes UTF-8
+        {"Caf\xE9", 5, "Caf", 5},                       // cut at a character boundary
+        {"Caf\xC3\xA9x", 5, "Caf", 5},
         {"a\tb\x01\x1f\x7f", 512, "ab\x7f", 3},
         {"abcdef", 3, "ab", 3},
         {"abcdef", 1, "", 1},
         {"abc", 4, "abc", 3},
-        {"&quot;bc", 3, "b", 3},
+        {"&quot;bc", 3, "\"b", 3},
         {"ab&lt;", 3, "ab", 3},
         {"", 512, "", 0},
     };
@@ -170,7 +235,7 @@ TEST_F(PocXmlTest, GetStringReadsText)
         EXPECT_EQ(buf.find_first_not_of('#', c.max), std::string::npos);
         // Cut or not, the next sibling is found.
         ASSERT_TRUE(m_xml.GetTag(1, name));
-        EXPECT_STREQ(name, "next/");
+        EXPECT_STREQ(name, "next");
         EXPECT_FALSE(m_xml.GetTag(1, name));
     }
 }
@@ -204,38 +269,21 @@ TEST_F(PocXmlTest, GetStringWithoutRoomReadsNothing)
     EXPECT_STREQ(buf, "abc");
 }
 
-TEST_F(PocXmlTest, OverLongTags)
+TEST_F(PocXmlTest, TagOfTheLongestLengthIsReadWhole)
 {
-    struct Case
-    {
-        size_t length; // of the tag text
-        size_t nameLength;
-        bool empty; // read as an empty element
-    };
-    const Case cases[] = {{4094, 4094, false}, {4095, 4095, true}, {6000, 4095, true}};
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.length);
-        std::string tag(c.length, 'a');
-        Open("<" + tag + "><child/></" + tag + "><next/>");
-        std::string name(5000, 0);
-        ASSERT_TRUE(m_xml.GetTag(0, &name[0], name.size()));
-        size_t len = strlen(name.c_str());
-        EXPECT_EQ(len, c.nameLength);
-        EXPECT_EQ(name[len - 1], c.empty ? '/' : 'a');
-        char child[16];
-        if (c.empty)
-            EXPECT_FALSE(m_xml.GetTag(1, child));
-        else
-        {
-            ASSERT_TRUE(m_xml.GetTag(1, child));
-            EXPECT_STREQ(child, "child/");
-            EXPECT_FALSE(m_xml.GetTag(1, child));
-        }
-        // The rest of an over-long tag is read over up to its ">".
-        ASSERT_TRUE(m_xml.GetTag(0, child));
-        EXPECT_STREQ(child, c.empty ? "child/" : "next/");
-    }
+    // "a x='...'" of 4094 characters.
+    const std::string value(4094 - 6, 'v');
+    Open("<a x='" + value + "'><child/></a><next/>");
+    char name[8];
+    ASSERT_TRUE(m_xml.GetTag(0, name));
+    EXPECT_STREQ(name, "a");
+    EXPECT_EQ(strlen(m_xml.AttrValText(0)), size_t(PocXml::kAttrValueSize - 1));
+    char child[16];
+    ASSERT_TRUE(m_xml.GetTag(1, child));
+    EXPECT_STREQ(child, "child");
+    EXPECT_FALSE(m_xml.GetTag(1, child));
+    ASSERT_TRUE(m_xml.GetTag(0, child));
+    EXPECT_STREQ(child, "next");
 }
 
 TEST_F(PocXmlTest, OverLongNamesAndValuesAreCut)
@@ -350,7 +398,7 @@ TEST_F(PocXmlTest, OpenAndClose)
     ASSERT_TRUE(m_xml.GetTag(1, name));
     Open("<top/>");
     ASSERT_TRUE(m_xml.GetTag(0, name));
-    EXPECT_STREQ(name, "top/");
+    EXPECT_STREQ(name, "top");
 }
 
 TEST(PocXmlHelpers, FileName)

@@ -115,12 +115,13 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
            "<suite name='Dots'><item>Loops/..rx2</item></suite>\n</product>\n");
     const Result r = RunTool({"check", m_product, "--json"}, m_dir);
     EXPECT_EQ(1, r.status);
-    // The too long item is cut where the installer cuts it, and is not one of the 64.
+    // The too long item is cut where the installer cuts it; it takes one of the 64 places.
     const std::string cut = m_product + "/Loops/" + std::string(511 - 6, 'x');
-    EXPECT_EQ("{\"product\":\"Kit\",\"errors\":5,\"warnings\":0,\"suites\":["
+    EXPECT_EQ("{\"product\":\"Kit\",\"errors\":6,\"warnings\":0,\"suites\":["
               "{\"name\":\"Big\",\"files\":67,\"missing\":[\"" +
-                  cut + "\"],\"beyond64\":[\"" + paths[64] + "\",\"" + paths[65] +
-                  "\"],\"failed\":[],\"renamed\":[],\"refused\":[],\"frames\":640,\"bytes\":#},"
+                  cut + "\"],\"beyond64\":[\"" + paths[63] + "\",\"" + paths[64] + "\",\"" +
+                  paths[65] +
+                  "\"],\"failed\":[],\"renamed\":[],\"refused\":[],\"frames\":630,\"bytes\":#},"
                   "{\"name\":\"a/b\",\"files\":1,\"missing\":[],\"beyond64\":[],\"failed\":[],"
                   "\"renamed\":[],\"refused\":[\"a/b\"],\"frames\":0,\"bytes\":#},"
                   "{\"name\":\"Dots\",\"files\":1,\"missing\":[],\"beyond64\":[],"
@@ -129,10 +130,10 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
                   "/Loops/..rx2\",\"reason\":\"the loop name \\\".\\\" cannot be a folder "
                   "name\"}],\"renamed\":[],\"refused\":[],\"frames\":0,\"bytes\":#}]}\n",
               std::regex_replace(r.out, std::regex("\"bytes\":[0-9]+"), "\"bytes\":#"));
-    // 64 audio files of 10 mono 16-bit frames and their data.xml; nothing for the others.
+    // 63 audio files of 10 mono 16-bit frames and their data.xml; nothing for the others.
     std::smatch bytes;
     ASSERT_TRUE(std::regex_search(r.out, bytes, std::regex("\"bytes\":([0-9]+)")));
-    EXPECT_GT(std::stoll(bytes[1]), 64 * (54 + 20));
+    EXPECT_GT(std::stoll(bytes[1]), 63 * (54 + 20));
     EXPECT_NE(std::string::npos, r.out.find("\"bytes\":0},{\"name\":\"Dots\""));
 
     const Result text = RunTool({"check", m_product}, m_dir);
@@ -140,7 +141,7 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
     EXPECT_NE(std::string::npos,
               text.out.find("  error: beyond the 64 files of a suite: " + paths[65] + "\n"));
     EXPECT_NE(std::string::npos, text.out.find("  error: no folder can be named \"a/b\""));
-    EXPECT_NE(std::string::npos, text.out.find("5 errors, 0 warnings"));
+    EXPECT_NE(std::string::npos, text.out.find("6 errors, 0 warnings"));
 }
 
 TEST_F(CheckCommandTest, AProductWithoutNameHasNoFolder)

@@ -24,6 +24,13 @@ void XApp::OnExit() {}
 
 void XApp::OnCommand(unsigned long, intptr_t, intptr_t) {}
 
+void XApp::OnTerminate()
+{
+    WindowCommand(0, XFourCC("quit"), 0);
+}
+
+void XApp::OnDisplayLost() {}
+
 XClass* XApp::NewClass(const char* name)
 {
     return XClass::NewInList(&m_pFirstClass, name);

@@ -18,6 +18,12 @@ class XApp
     // Runs just before the process ends on 'quit'.
     virtual void OnExit();
     virtual void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam);
+    // The system asks the program to end (a termination signal, a logout); called on the event
+    // loop's thread. By default the same end as 'quit'.
+    virtual void OnTerminate();
+    // The connection to the display is gone: no window may be used any more, and the process
+    // ends with status 0 when this returns. By default nothing.
+    virtual void OnDisplayLost();
 
     // Starts the program and runs the event loop until 'quit' ends the process. False when
     // there is no display to run on or the start hook fails.

@@ -72,6 +72,9 @@ class XWindow : public XNode
     virtual void OnControlMouseDown(long command);
     virtual void OnControlMouseUp(long command);
     virtual void OnClose();
+    // The display is gone (XApp::OnDisplayLost): the window may finish its own work but must
+    // not draw or use its native window.
+    virtual void OnDisplayLost() {}
 
     void SetTitle(const char* text);
     const char* GetTitle() const { return m_title; }

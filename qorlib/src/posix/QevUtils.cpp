@@ -98,3 +98,8 @@ bool QevFileCopy(const char* srce, const char* dest)
         ok = false;
     return ok;
 }
+
+bool QevSameFileName(const char* a, const char* b)
+{
+    return strcmp(a, b) == 0;
+}

@@ -24,3 +24,6 @@ void QevFileShow(const char* path, bool bVisible);
 // Copies srce to dest (created or truncated); false when either cannot be opened or any read,
 // write or close fails.
 bool QevFileCopy(const char* srce, const char* dest);
+// Whether two names of files in one folder name the same file, compared as the platform's file
+// systems compare names.
+bool QevSameFileName(const char* a, const char* b);

@@ -34,7 +34,7 @@ void ReverseItems(char* bytes, int size, int64_t count)
 
 VFile::VFile()
     : m_bMac(false), m_bOpen(false), m_bWrite(false), m_bUpdate(false), m_byteCount(0),
-      m_dwFileSize(0), m_dwFilePos(0), m_bError(false)
+      m_dwFileSize(0), m_dwFilePos(0), m_bError(false), m_error(QorErr::kNone)
 {
     m_path[0] = 0;
 }
@@ -45,9 +45,11 @@ bool VFile::Open(const char* path, bool bMac, bool bWrite, bool bUpdate)
 {
     Close();
     m_bError = false;
+    m_error = QorErr::kNone;
     if (!path || !QorStrCopyWhole(m_path, sizeof m_path, path))
     {
         m_path[0] = 0;
+        m_error = QorErr::kPathTooLong;
         return false;
     }
     m_bMac = bMac;
@@ -59,6 +61,8 @@ bool VFile::Open(const char* path, bool bMac, bool bWrite, bool bUpdate)
         m_bOpen = OnOpenWrite(m_path);
     else
         m_bOpen = OnOpenRead(m_path);
+    if (!m_bOpen)
+        m_error = QorLastError();
     return m_bOpen;
 }
 
@@ -84,7 +88,7 @@ long VFile::Transfer(const void* data, int size, int count, bool bUpdate)
     int64_t n = (int64_t)size * count;
     if (m_dwFilePos + n > kMaxPos)
     {
-        m_bError = true;
+        Failed(QorErr::kTooLarge);
         return -1;
     }
     if (!bUpdate)
@@ -122,7 +126,7 @@ long VFile::Transfer(const void* data, int size, int count, bool bUpdate)
     }
     m_dwFilePos += (int32_t)n;
     if (done < 0)
-        m_bError = true;
+        Failed(QorLastError());
     return done;
 }
 
@@ -143,7 +147,7 @@ long VFile::Print(const char* string)
     size_t len = strlen(string);
     if (len > (size_t)kMaxPos)
     {
-        m_bError = true;
+        Failed(QorErr::kTooLarge);
         return -1;
     }
     return Write(string, 1, (int)len);
@@ -187,10 +191,18 @@ void VFile::SetFileSize(unsigned long dwSize)
     m_dwFileSize = dwSize > (unsigned long)kMaxPos ? (uint32_t)kMaxPos : (uint32_t)dwSize;
 }
 
+void VFile::Failed(QorErr err)
+{
+    // The first failure is the reason; later ones follow from it.
+    if (!m_bError)
+        m_error = err;
+    m_bError = true;
+}
+
 bool VFile::Close()
 {
     if (m_bOpen && !OnClose())
-        m_bError = true;
+        Failed(QorLastError());
     m_byteCount = 0;
     m_dwFileSize = 0;
     m_dwFilePos = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include "QorError.h"
+
 #include <cstdint>
 
 // A file with a logical position and size and a byte-order switch; the storage behind it is
@@ -47,6 +49,8 @@ class VFile
     void SetByteOrder(bool bMac) { m_bMac = bMac; }
     // True when a write of the file opened last has failed.
     bool WriteFailed() const { return m_bError; }
+    // Why the last open or the first failed write of the file failed.
+    QorErr Error() const { return m_error; }
 
     // Closes the file; false when any write of it failed, its last flush and close included.
     bool Close();
@@ -70,6 +74,10 @@ class VFile
     uint32_t m_dwFileSize; // logical size
     int32_t m_dwFilePos;   // logical position of the next read or write
     bool m_bError;         // a write of this file failed
+    QorErr m_error;        // the reason of the failed open or of the first failed write
+
+    // Marks a write of the file as failed, keeping the first reason.
+    void Failed(QorErr err);
 
   private:
     bool Open(const char* path, bool bMac, bool bWrite, bool bUpdate);

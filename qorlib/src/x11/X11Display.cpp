@@ -7,12 +7,34 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
+#include <cstdlib>
 
+#include "XApp.h"
 #include "XWindowNative.h"
 
 namespace
 {
+volatile sig_atomic_t s_terminate = 0;
+int s_wakeFd = -1;
+
+// Only what is safe in a signal handler: a flag, and a write that wakes the event loop.
+void OnTerminationSignal(int)
+{
+    s_terminate = 1;
+    const uint64_t one = 1;
+    ssize_t written = write(s_wakeFd, &one, sizeof one);
+    (void)written; // a full counter wakes the loop as well
+}
+
+int OnDisplayLost(Display*)
+{
+    if (XApp* pApp = XApp::GetApp())
+        pApp->OnDisplayLost();
+    std::exit(0);
+}
+
 // Requests that fail (a focus given to a window that a window manager has not mapped yet, a
 // window that went away meanwhile) must not end the program, as Xlib's default handler does.
 int IgnoreXError(Display*, XErrorEvent*)
@@ -201,11 +223,31 @@ void X11Display::Wait()
     }
 }
 
+void X11Display::CatchTermination()
+{
+    s_wakeFd = m_wakeFd;
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+    XSetIOErrorHandler(OnDisplayLost);
+}
+
 void X11Display::RunUntil(const std::function<bool()>& done)
 {
     while (!done())
+    {
+        if (s_terminate)
+        {
+            s_terminate = 0;
+            if (XApp* pApp = XApp::GetApp())
+                pApp->OnTerminate();
+        }
         if (!DispatchOne())
             Wait();
+    }
 }
 
 void X11Display::DispatchPending()

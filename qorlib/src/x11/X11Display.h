@@ -58,6 +58,11 @@ class X11Display
     // Number of messages waiting (tests).
     size_t QueuedMessages();
 
+    // From here on, SIGTERM, SIGINT and SIGHUP reach the application's OnTerminate through the
+    // event loop, and a lost connection its OnDisplayLost, after which the process ends with
+    // status 0.
+    void CatchTermination();
+
     // Dispatches events and messages until done() is true, waiting when there are none.
     void RunUntil(const std::function<bool()>& done);
     // Dispatches everything that is waiting, including the events that the server owes for

@@ -6,7 +6,10 @@ bool XApp::Init(intptr_t hInstance)
 {
     m_hInstance = hInstance;
     X11Display& x = X11Display::Get();
-    if (!x.GetDisplay() || !OnStart())
+    if (!x.GetDisplay())
+        return false;
+    x.CatchTermination();
+    if (!OnStart())
         return false;
     // 'quit' ends the process from inside the loop.
     x.RunUntil([] { return false; });

@@ -112,6 +112,16 @@ void XWindowNative::Dispatch(XEvent& ev)
     case ConfigureNotify:
         Configure(pWindow);
         break;
+    case DestroyNotify:
+        // Destroyed by someone else (a window manager, a tool): the window is closed, as by its
+        // close box, and nothing is asked of its native window any more.
+        if (ev.xdestroywindow.window == pWindow->m_hWindow)
+        {
+            x.Unregister(pWindow->m_hWindow);
+            pWindow->m_hWindow = 0;
+            pWindow->Close(false);
+        }
+        break;
     case ClientMessage:
         if (bInput && ev.xclient.message_type == x.m_atomProtocols &&
             (Atom)ev.xclient.data.l[0] == x.m_atomDeleteWindow &&

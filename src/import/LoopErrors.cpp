@@ -1,4 +1,6 @@
 #include "LoopErrors.h"
+
+#include "CImportRex.h"
 #include "RexLoader.h"
 
 const char* LoopErrorText(long code)
@@ -126,4 +128,31 @@ const char* LoopErrorText(long code)
     default:
         return "unknown error";
     }
+}
+
+std::string LoopFailureReason(long code)
+{
+    switch (code)
+    {
+    case kREXLoadError_NotFound:
+        return "decoder library missing";
+    case CImportRex::kResultReadError:
+        return "file unreadable";
+    case CImportRex::kResultNoMemory:
+    case kREXError_OutOfMemory:
+        return "out of memory";
+    case CImportRex::kResultBadRecord:
+        return "damaged loop file: the decoder library described an impossible loop";
+    case kREXError_FileTooShort:
+        return "not a loop file: fewer than 12 bytes";
+    case kREXError_NotForm:
+        return "not a loop file: does not begin with FORM";
+    case kREXError_NotLoopForm:
+        return "not a loop file: form type is not LOOP";
+    default:
+        break;
+    }
+    if (code >= kREXLoadError_NotFound)
+        return std::string("decoder library unusable: ") + LoopErrorText(code);
+    return std::string("damaged loop file: ") + LoopErrorText(code);
 }

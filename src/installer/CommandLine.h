@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+// The installer's command line, GNU style. With no option the installer opens its window as
+// always; the other modes run without a window and never reach the display.
+class CommandLine
+{
+  public:
+    // Reads argv; false when an option is unknown, misses its argument or does not fit with the
+    // others (Error() says which).
+    bool Parse(int argc, char** argv);
+
+    bool bHelp = false;
+    bool bVersion = false;
+    bool bUnattended = false;
+    bool bAcceptLicense = false;
+    bool bShowLicense = false;
+    bool bUninstall = false;
+    bool bYes = false;
+    std::string library; // the instrument's "SAGE" folder; empty: found as usual
+
+    const std::string& Error() const { return m_error; }
+    // Whether a mode without a window was asked for.
+    bool Windowless() const { return bHelp || bVersion || bUnattended || bShowLicense || bUninstall; }
+
+    static const char* Usage();
+
+  private:
+    std::string m_error;
+};

@@ -1,0 +1,225 @@
+#include "Installation.h"
+
+#include "LibrarySpace.h"
+#include "QorDir.h"
+
+namespace
+{
+const char kNoProductTitle[] = "Error: Cannot install product";
+const char kContact[] = ", please contact Customer service at Tessary";
+
+const char kCannotConvertLine[] = "  *** Error: Cannot convert file ***\r\n";
+const char kCannotCreateLine[] = "  *** Error: Cannot create suite ***\r\n";
+const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
+const char kCancelledLine[] = "*** Installation cancelled ***\r\n";
+const char kKeptLine[] = "    kept the earlier installation of this loop\r\n";
+
+const double kMB = 1000000.0;
+
+Installation::Fatal ScriptFatal(const InstallScript& script)
+{
+    switch (script.Status())
+    {
+    case InstallScript::kScriptBusy:
+        return {kNoProductTitle, "Another installation is running"};
+    case InstallScript::kLogUnwritable:
+        return {kNoProductTitle, "Cannot write to " + script.UnwritableFolder()};
+    case InstallScript::kScriptDamaged:
+        return {kNoProductTitle, "The script install.xml cannot be read (line " +
+                                     std::to_string(script.DamagedLine()) + ")" + kContact};
+    default:
+        return {kNoProductTitle, std::string("Script not found") + kContact};
+    }
+}
+
+std::string Megabytes(uint64_t bytes)
+{
+    // Rounded up, so that the figure never looks like enough.
+    return std::to_string((bytes + 999999) / 1000000);
+}
+} // namespace
+
+Installation::Installation()
+    : m_dwListed(0), m_dwInstalled(0), m_dwSuites(0), m_dwSuitesFailed(0), m_bCancelled(false)
+{
+}
+
+std::string Installation::ErrorTitle() const
+{
+    return std::string("Error: Cannot install ") + m_productName;
+}
+
+bool Installation::Prepare(Fatal* pFatal)
+{
+    if (!LoadScript())
+    {
+        *pFatal = ScriptFatal(*this);
+        return false;
+    }
+    if (!IsRmxInstalled() || !IsRexInstalled())
+    {
+        *pFatal = {ErrorTitle(), "Stylus RMX must be properly installed on this computer"};
+        return false;
+    }
+    if (m_sage.OtherRoot())
+        Log("Library: [%s]\r\n", m_sage.Root());
+    // Found now rather than loop after loop once the licence is accepted.
+    std::string folder;
+    if (!m_sage.CanWriteLibrary(&folder))
+    {
+        *pFatal = {ErrorTitle(), "Cannot write to " + folder};
+        return false;
+    }
+    return true;
+}
+
+bool Installation::IsRmxInstalled()
+{
+    return m_sage.InitFolder();
+}
+
+bool Installation::IsRexInstalled()
+{
+    return m_sage.InitImport();
+}
+
+void Installation::LogLicense()
+{
+    Log("\r\n%s\r\n\r\n", m_license);
+}
+
+bool Installation::ProductFolderExists()
+{
+    return m_sage.FolderExist(m_productName);
+}
+
+bool Installation::CheckSpace(Fatal* pFatal)
+{
+    QorDir root;
+    root.SetPath(m_sage.Root());
+    LibrarySpace space;
+    for (int i = 0; i < m_list_suite.Count(); i++)
+    {
+        const SageSuite* pSuite = m_list_suite.GetData(i);
+        space.AddSuite();
+        for (int j = 0; j < pSuite->FileCount(); j++)
+            space.AddLoop(pSuite->FilePath(j));
+    }
+    const uint64_t needed = space.Bytes();
+    const int64_t freeBytes = root.FreeSpace();
+    const uint64_t available = freeBytes > 0 ? static_cast<uint64_t>(freeBytes) : 0;
+    if (needed <= available)
+        return true;
+    Log("*** Error: Not enough disk space (%llu bytes needed, %llu free) ***\r\n",
+        static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available));
+    CloseLog();
+    *pFatal = {"Not enough disk space", "The library needs " + Megabytes(needed) +
+                                            " MB; only " +
+                                            std::to_string(static_cast<uint64_t>(available / kMB)) +
+                                            " MB are free in " + m_sage.Root() + "."};
+    return false;
+}
+
+void Installation::OnSuiteStart(int, int, const char*) {}
+
+void Installation::OnLoopStart(int, int, const char*) {}
+
+void Installation::OnLoopEnd(uint64_t) {}
+
+bool Installation::StopRequested() const
+{
+    return false;
+}
+
+void Installation::LogFailure(const char* line, const std::string& reason)
+{
+    Log("%s", line);
+    Log("    reason: %s\r\n", reason.c_str());
+}
+
+void Installation::ConvertAllSuites()
+{
+    const int n = m_list_suite.Count();
+    m_dwListed = 0;
+    m_dwInstalled = 0;
+    m_dwSuites = n;
+    m_dwSuitesFailed = 0;
+    m_bCancelled = false;
+    for (int i = 0; i < n; i++)
+        m_dwListed += m_list_suite.GetData(i)->ListedCount();
+
+    Log("*** ConvertAllSuites(%d) ***\r\n", n);
+    for (int i = 0; i < n && !m_bCancelled; i++)
+    {
+        m_bCancelled = StopRequested();
+        if (m_bCancelled)
+            break;
+        const char* name = m_list_suite.GetName(i);
+        SageSuite* pSuite = m_list_suite.GetData(i);
+        OnSuiteStart(i, n, name);
+        Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
+        m_bCancelled = !ConvertSuite(pSuite, name);
+    }
+    if (m_bCancelled)
+        Log("%s", kCancelledLine);
+    CloseLog();
+}
+
+bool Installation::ConvertSuite(SageSuite* pSuite, const char* name)
+{
+    // Its files are not tried: they would land in a parent folder.
+    if (!m_sage.CreateSuite(m_productName, name))
+    {
+        LogFailure(kCannotCreateLine, m_sage.FailureReason());
+        m_dwSuitesFailed++;
+        return true;
+    }
+    const int count = pSuite->FileCount();
+    int converted = 0;
+    bool bWhole = true;
+    for (int j = 0; j < count; j++)
+    {
+        // A cancel ends the run between two loops, never inside one.
+        if (StopRequested())
+        {
+            bWhole = false;
+            break;
+        }
+        const char* path = pSuite->FilePath(j);
+        Log("    AddRexFile: %s\r\n", path);
+        OnLoopStart(j, count, path);
+        if (m_sage.AddRexFile(path))
+        {
+            converted++;
+            OnLoopEnd(m_sage.AudioBytesWritten());
+        }
+        else
+        {
+            LogFailure(kCannotConvertLine, m_sage.FailureReason());
+            if (m_sage.KeepEarlierLoop(path))
+                Log("%s", kKeptLine);
+            OnLoopEnd(0);
+        }
+    }
+    // Loops that data.xml does not describe are not installed.
+    if (m_sage.CloseSuite())
+        m_dwInstalled += converted;
+    else
+    {
+        LogFailure(kCannotWriteLine, m_sage.FailureReason());
+        m_dwSuitesFailed++;
+    }
+    return bWhole;
+}
+
+std::string Installation::FinalLabel() const
+{
+    // Every error line of the log stands for a loop or a suite that is not installed.
+    if (m_dwInstalled < m_dwListed)
+        return std::string(m_productName) + ": " + std::to_string(m_dwListed - m_dwInstalled) +
+               " of " + std::to_string(m_dwListed) + " loops could not be installed";
+    if (m_dwSuitesFailed > 0)
+        return std::string(m_productName) + ": " + std::to_string(m_dwSuitesFailed) + " of " +
+               std::to_string(m_dwSuites) + " suites could not be installed";
+    return std::string(m_productName) + " has been successfully installed";
+}

@@ -1,0 +1,76 @@
+#include "UninstallRun.h"
+
+#include <cstdio>
+#include <vector>
+
+UninstallRun::UninstallRun(const std::string& library)
+{
+    m_sage.SetLibraryFolder(library.c_str());
+}
+
+int UninstallRun::CannotStart(const std::string& message)
+{
+    fprintf(stderr, "quenzar: %s\n", message.c_str());
+    return kExitCannotStart;
+}
+
+bool UninstallRun::Confirm()
+{
+    fprintf(stderr, "Remove the product '%s' from %sUser Libraries? [y/N] ", m_productName,
+            m_sage.Root());
+    fflush(stderr);
+    char answer[16] = {};
+    return fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+int UninstallRun::Run(bool bYes)
+{
+    if (!bYes && !StdinIsTerminal())
+    {
+        fputs("quenzar: --uninstall asks before it removes anything: run it on a terminal, or add "
+              "--yes\n",
+              stderr);
+        return kExitRefused;
+    }
+    std::string folder;
+    if (!OpenPublisherFolder(&folder))
+        return CannotStart(Status() == kScriptBusy
+                               ? "Another installation is running"
+                               : "Cannot write to " + UnwritableFolder());
+    // The script is read without a log: the installation's record stays as it is.
+    if (!LoadScriptFrom(ProgramFolder().c_str(), nullptr))
+        return CannotStart(Status() == kScriptDamaged ? "The script install.xml cannot be read"
+                                                      : "Script not found");
+    if (!m_sage.InitFolder())
+        return CannotStart("Stylus RMX must be properly installed on this computer");
+    if (!bYes && !Confirm())
+    {
+        fputs("quenzar: nothing removed\n", stderr);
+        return kExitRefused;
+    }
+
+    m_hLog = fopen((folder + "installer.log").c_str(), "ab");
+    Log("*** Uninstall ***\r\n");
+    std::vector<std::string> left;
+    bool bWhole = true;
+    for (int i = 0; i < m_list_suite.Count(); i++)
+    {
+        const char* name = m_list_suite.GetName(i);
+        if (m_sage.RemoveSuite(m_productName, name, &left))
+            Log("  Removed suite: [%s]\r\n", name);
+        else
+        {
+            Log("  Suite: [%s] %s\r\n", name, m_sage.FailureReason().c_str());
+            bWhole = bWhole && m_sage.FailureReason() == "not installed";
+        }
+    }
+    bWhole = m_sage.RemoveProduct(m_productName, &left) && bWhole && left.empty();
+    for (const std::string& path : left)
+    {
+        Log("    kept: %s\r\n", path.c_str());
+        fprintf(stderr, "quenzar: kept %s\n", path.c_str());
+    }
+    Log(bWhole ? "*** Uninstall complete ***\r\n" : "*** Error: Uninstall incomplete ***\r\n");
+    CloseLog();
+    return bWhole ? kExitRemoved : kExitIncomplete;
+}
