@@ -111,7 +111,7 @@ bool DesktopServer::Start(std::string* pError)
                     "-sharevts"};
         m_server = Spawn(argv, m_folder + "server.txt");
         setenv("DISPLAY", display.c_str(), 1);
-        if (!WaitForServer())
+        if (!WaitForServer(n))
             Stop(m_server);
     }
     if (m_server < 0)
@@ -135,8 +135,9 @@ bool DesktopServer::Start(std::string* pError)
     return true;
 }
 
-bool DesktopServer::WaitForServer()
+bool DesktopServer::WaitForServer(int number)
 {
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (std::chrono::steady_clock::now() < deadline)
     {
@@ -146,7 +147,14 @@ bool DesktopServer::WaitForServer()
             m_server = -1;
             return false;
         }
-        if (Display* dpy = XOpenDisplay(nullptr))
+        // The lock file names the server that holds the number: another one that started at
+        // the same moment may have it.
+        pid_t owner = -1;
+        std::ifstream(lock) >> owner;
+        if (owner > 0 && owner != m_server)
+            return false;
+        Display* dpy = owner == m_server ? XOpenDisplay(nullptr) : nullptr;
+        if (dpy)
         {
             XCloseDisplay(dpy);
             return true;

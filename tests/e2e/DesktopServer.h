@@ -38,8 +38,9 @@ class DesktopServer
     static void Screenshot(const std::string& name);
 
   private:
-    // Waits until the server takes connections; false when it ended.
-    bool WaitForServer();
+    // Waits until the server holds the display number and takes connections; false when it
+    // ended or another server holds the number.
+    bool WaitForServer(int number);
     static pid_t Spawn(const std::vector<std::string>& argv, const std::string& output);
     static void Stop(pid_t& pid);
 

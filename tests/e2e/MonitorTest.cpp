@@ -110,6 +110,9 @@ TEST(MonitorTest, ContentCentredOnThePrimaryMonitor)
             ASSERT_TRUE(run.Start()) << run.Stderr();
             EXPECT_EQ(std::vector<int>({c.left, c.top, 545, 300}), ContentAt(run.MainWindow()));
             DesktopServer::Screenshot(std::string(bWindowManager ? "openbox, " : "") + c.name);
+            // Declined as a user would, once the page is there.
+            EXPECT_TRUE(run.WaitForScreen(run.MainWindow(), [](const Image& page)
+                                          { return page.At(346, 276) == Rgb(180, 180, 200); }));
             run.Click(run.MainWindow(), 389, 279);
             EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
         }
