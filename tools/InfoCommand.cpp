@@ -5,8 +5,6 @@
 #include "RexModule.h"
 #include "ToolCommands.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,29 +34,6 @@ const char kHelp[] =
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
 
 constexpr long kTicksPerQuarter = 15360;
-
-bool ReadWholeFile(const char* path, std::vector<char>& bytes, std::string& error)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-    {
-        error = std::string("cannot open: ") + strerror(errno);
-        return false;
-    }
-    char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    const bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed)
-        error = "cannot read";
-    else if (bytes.size() > size_t(LONG_MAX))
-        error = "too large";
-    else
-        return true;
-    return false;
-}
 
 struct Loop
 {
@@ -223,7 +198,7 @@ int InfoCommand(int argc, char** argv)
 
     std::vector<char> bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, error))
+    if (!ToolReadFile(path, bytes, error))
         return ToolInputError(kCommand, path, error);
 
     const long loaded = REXLoadDLL();
@@ -237,7 +212,7 @@ int InfoCommand(int argc, char** argv)
     if (png)
     {
         LoopPicture picture;
-        if (!picture.Read(path, error))
+        if (!picture.Read(bytes, error))
             return ToolInputError(kCommand, path, error);
         if (!picture.Write(png, size[0], size[1], error))
             return ToolInputError(kCommand, png, error);

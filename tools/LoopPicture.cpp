@@ -3,12 +3,11 @@
 #include "LoopErrors.h"
 #include "RexLoader.h"
 #include "RexModule.h"
+#include "ToolCommands.h"
 
 #include <cairo.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,28 +20,6 @@ struct CairoDeleter
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
-
-bool ReadWholeFile(const char* path, std::vector<char>& bytes, std::string& error)
-{
-    FILE* file = fopen(path, "rb");
-    if (!file)
-    {
-        error = std::string("cannot open: ") + strerror(errno);
-        return false;
-    }
-    char block[65536];
-    size_t n;
-    while ((n = fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    const bool failed = ferror(file) != 0;
-    fclose(file);
-    if (failed || bytes.size() > size_t(LONG_MAX))
-    {
-        error = failed ? "cannot read" : "too large";
-        return false;
-    }
-    return true;
-}
 
 // Every slice rendered and laid end to end; a result code.
 long Render(const std::vector<char>& bytes, LoopPicture& picture)
@@ -86,8 +63,11 @@ long Render(const std::vector<char>& bytes, LoopPicture& picture)
 bool LoopPicture::Read(const char* path, std::string& error)
 {
     std::vector<char> bytes;
-    if (!ReadWholeFile(path, bytes, error))
-        return false;
+    return ToolReadFile(path, bytes, error) && Read(bytes, error);
+}
+
+bool LoopPicture::Read(const std::vector<char>& bytes, std::string& error)
+{
     const long loaded = REXLoadDLL();
     if (loaded != kREXError_NoError)
     {

@@ -18,6 +18,8 @@ struct LoopPicture
 
     // Reads the loop file through the decoder library beside the tool; false with a reason.
     bool Read(const char* path, std::string& error);
+    // The same from the loop file's bytes.
+    bool Read(const std::vector<char>& bytes, std::string& error);
     // Writes the PNG; false with a reason.
     bool Write(const char* path, int width, int height, std::string& error) const;
 

@@ -3,6 +3,7 @@
 // result checked the way the installer will read it.
 #include "LoopPicture.h"
 #include "QorDir.h"
+#include "QorText.h"
 #include "ToolCommands.h"
 
 #include <sndfile.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,91 +87,49 @@ struct Suite
 // Strict UTF-8 without control characters: what the installer reads back byte for byte.
 bool IsPlainText(const std::string& text)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.c_str());
-    while (*p)
+    for (unsigned char c : text)
     {
-        if (*p < 0x20 || *p == 0x7F)
+        if (c < 0x20 || c == 0x7F)
             return false;
-        if (*p < 0x80)
-        {
-            ++p;
-            continue;
-        }
-        const int more = (*p & 0xE0) == 0xC0   ? 1
-                         : (*p & 0xF0) == 0xE0 ? 2
-                         : (*p & 0xF8) == 0xF0 ? 3
-                                               : -1;
-        if (more < 0)
-            return false;
-        uint32_t cp = *p & (0x3F >> more);
-        for (int k = 1; k <= more; ++k)
-        {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += more + 1;
     }
-    return true;
+    return QorIsUtf8(text.data(), text.size());
+}
+
+struct Reference
+{
+    char c;
+    const char* text;
+};
+
+std::string Escape(const std::string& text, std::initializer_list<Reference> references)
+{
+    std::string out;
+    for (char c : text)
+    {
+        const Reference* found = nullptr;
+        for (const Reference& r : references)
+        {
+            if (r.c == c)
+                found = &r;
+        }
+        if (found)
+            out += found->text;
+        else
+            out += c;
+    }
+    return out;
 }
 
 // Text for the script: the four references every reader of it knows.
 std::string Xml(const std::string& text)
 {
-    std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '\'':
-            out += "&apos;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return Escape(text, {{'&', "&amp;"}, {'\'', "&apos;"}, {'<', "&lt;"}, {'>', "&gt;"}});
 }
 
 std::string Html(const std::string& text)
 {
-    std::string out;
-    for (char c : text)
-    {
-        switch (c)
-        {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return Escape(text,
+                  {{'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'"', "&quot;"}, {'\'', "&#39;"}});
 }
 
 // A relative path as a URL path: every byte but unreserved ones and "/" percent-encoded.
@@ -201,11 +161,7 @@ bool IsAudio(const fs::path& path)
 
 int ParseArguments(int argc, char** argv, Options& o)
 {
-    struct
-    {
-        const char* flag;
-        const char** value;
-    } const options[] = {{"-o", &o.product},        {"--name", &o.name},
+    const ToolValueOption options[] = {{"-o", &o.product},        {"--name", &o.name},
                          {"--licence", &o.licence}, {"--installer", &o.installer},
                          {"--grid", &o.grid},       {"--tempo", &o.tempo},
                          {"--bars", &o.bars}};
@@ -224,19 +180,12 @@ int ParseArguments(int argc, char** argv, Options& o)
             o.png = true;
             continue;
         }
-        const char** slot = nullptr;
-        for (const auto& option : options)
-        {
-            if (strcmp(arg, option.flag) == 0)
-                slot = option.value;
-        }
-        if (!slot)
+        bool matched = false;
+        if (int status = ToolTakeValue(kCommand, options, sizeof options / sizeof options[0], argc,
+                                       argv, &i, &matched))
+            return status;
+        if (!matched)
             return ToolUsageError(kCommand, std::string("unknown option ") + arg);
-        if (i + 1 >= argc)
-            return ToolUsageError(kCommand, std::string(arg) + " needs a value");
-        if (*slot)
-            return ToolUsageError(kCommand, std::string(arg) + " given twice");
-        *slot = argv[++i];
     }
     if (!o.source)
         return ToolUsageError(kCommand, "no source folder");

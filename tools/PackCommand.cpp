@@ -3,6 +3,7 @@
 #include "LoopTiming.h"
 #include "LoopWriter.h"
 #include "OnsetDetector.h"
+#include "QorText.h"
 #include "ToolCommands.h"
 
 #include <algorithm>
@@ -82,41 +83,12 @@ bool ParseCount(const char* text, uint64_t& value)
 // Strict UTF-8 on one line: the META chunk is key=value lines.
 bool IsOneLineText(const char* text)
 {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    while (*p)
-    {
-        if (*p == '\n' || *p == '\r')
-            return false;
-        if (*p < 0x80)
-        {
-            ++p;
-            continue;
-        }
-        int more = (*p & 0xE0) == 0xC0 ? 1 : (*p & 0xF0) == 0xE0 ? 2 : (*p & 0xF8) == 0xF0 ? 3 : -1;
-        if (more < 0)
-            return false;
-        uint32_t cp = *p & (0x3F >> more);
-        for (int k = 1; k <= more; ++k)
-        {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        static const uint32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < kMin[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += more + 1;
-    }
-    return true;
+    return !strpbrk(text, "\r\n") && QorIsUtf8(text, strlen(text));
 }
 
 int ParseArguments(int argc, char** argv, PackOptions& o)
 {
-    struct
-    {
-        const char* flag;
-        const char** value;
-    } const options[] = {
+    const ToolValueOption options[] = {
         {"-o", &o.output},        {"--tempo", &o.tempo},
         {"--bars", &o.bars},      {"--sig", &o.sig},
         {"--slices", &o.slices},  {"--grid", &o.grid},
@@ -141,19 +113,12 @@ int ParseArguments(int argc, char** argv, PackOptions& o)
             o.detect = true;
             continue;
         }
-        const char** slot = nullptr;
-        for (const auto& option : options)
-        {
-            if (strcmp(arg, option.flag) == 0)
-                slot = option.value;
-        }
-        if (!slot)
+        bool matched = false;
+        if (int status = ToolTakeValue(kCommand, options, sizeof options / sizeof options[0], argc,
+                                       argv, &i, &matched))
+            return status;
+        if (!matched)
             return ToolUsageError(kCommand, std::string("unknown option ") + arg);
-        if (i + 1 >= argc)
-            return ToolUsageError(kCommand, std::string(arg) + " needs a value");
-        if (*slot)
-            return ToolUsageError(kCommand, std::string(arg) + " given twice");
-        *slot = argv[++i];
     }
     if (!o.input)
         return ToolUsageError(kCommand, "no input file");

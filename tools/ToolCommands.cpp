@@ -1,5 +1,7 @@
 #include "ToolCommands.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +25,49 @@ int ToolInputError(const char* command, const std::string& file, const std::stri
 {
     fprintf(stderr, "quenzar-tool %s: %s: %s\n", command, file.c_str(), message.c_str());
     return kToolBadInput;
+}
+
+bool ToolReadFile(const char* path, std::vector<char>& bytes, std::string& error)
+{
+    FILE* file = fopen(path, "rb");
+    if (!file)
+    {
+        error = std::string("cannot open: ") + strerror(errno);
+        return false;
+    }
+    char block[65536];
+    size_t n;
+    while ((n = fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + n);
+    const bool failed = ferror(file) != 0;
+    fclose(file);
+    if (failed)
+        error = "cannot read";
+    else if (bytes.size() > size_t(LONG_MAX))
+        error = "too large";
+    else
+        return true;
+    return false;
+}
+
+int ToolTakeValue(const char* command, const ToolValueOption* options, size_t count, int argc,
+                  char** argv, int* i, bool* matched)
+{
+    const char* arg = argv[*i];
+    *matched = false;
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (strcmp(arg, options[k].flag) != 0)
+            continue;
+        *matched = true;
+        if (*i + 1 >= argc)
+            return ToolUsageError(command, std::string(arg) + " needs a value");
+        if (*options[k].value)
+            return ToolUsageError(command, std::string(arg) + " given twice");
+        *options[k].value = argv[++*i];
+        return kToolSuccess;
+    }
+    return kToolSuccess;
 }
 
 bool ToolWantsHelp(int argc, char** argv)

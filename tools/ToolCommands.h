@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // The commands of quenzar-tool, one function per command, each in the file of its name. A command
 // gets its own arguments (argv[0] is the command's name) and returns the exit status.
@@ -31,6 +33,21 @@ int ToolUsageError(const char* command, const std::string& message);
 int ToolInputError(const char* command, const std::string& file, const std::string& message);
 // Whether the arguments ask for the command's help.
 bool ToolWantsHelp(int argc, char** argv);
+// Reads the whole file at path into bytes; false with a reason ("cannot open: ...").
+bool ToolReadFile(const char* path, std::vector<char>& bytes, std::string& error);
+
+// An option that takes a value, and where its value goes.
+struct ToolValueOption
+{
+    const char* flag;
+    const char** value;
+};
+// When argv[*i] is one of the options: takes the value after it into its slot and moves *i past
+// it. kToolSuccess, with *matched telling whether it was one; kToolBadUsage, after its line, for
+// a value missing or an option given twice.
+int ToolTakeValue(const char* command, const ToolValueOption* options, size_t count, int argc,
+                  char** argv, int* i, bool* matched);
+
 // Reads the arguments "PATH [--json]" of a command; what names the path in the usage line
 // ("file", "path"). Returns kToolSuccess, or kToolBadUsage after that line.
 int ToolPathAndJson(const char* command, const char* what, int argc, char** argv,
