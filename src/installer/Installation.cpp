@@ -14,7 +14,6 @@ const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
 const char kCancelledLine[] = "*** Installation cancelled ***\r\n";
 const char kKeptLine[] = "    kept the earlier installation of this loop\r\n";
 
-const double kMB = 1000000.0;
 
 Installation::Fatal ScriptFatal(const InstallScript& script)
 {
@@ -114,8 +113,7 @@ bool Installation::CheckSpace(Fatal* pFatal)
         static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available));
     CloseLog();
     *pFatal = {"Not enough disk space", "The library needs " + Megabytes(needed) +
-                                            " MB; only " +
-                                            std::to_string(static_cast<uint64_t>(available / kMB)) +
+                                            " MB; only " + std::to_string(available / 1000000) +
                                             " MB are free in " + m_sage.Root() + "."};
     return false;
 }

@@ -58,8 +58,6 @@ void UnattendedRun::OnSuiteStart(int i, int n, const char* name)
         fprintf(stderr, "suite %d of %d: %s\n", m_suite, m_suites, name);
 }
 
-void UnattendedRun::OnLoopStart(int, int, const char*) {}
-
 void UnattendedRun::OnLoopEnd(uint64_t bytes)
 {
     m_loopsDone++;

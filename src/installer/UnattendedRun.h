@@ -25,7 +25,6 @@ class UnattendedRun : public Installation
 
   protected:
     void OnSuiteStart(int i, int n, const char* name) override;
-    void OnLoopStart(int j, int count, const char* path) override;
     void OnLoopEnd(uint64_t bytes) override;
     // SIGINT, SIGTERM and SIGHUP, caught once the run begins.
     bool StopRequested() const override;

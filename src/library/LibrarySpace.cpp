@@ -1,6 +1,7 @@
 #include "LibrarySpace.h"
 
 #include "QorPath.h"
+#include "SageAif.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,8 +14,6 @@ namespace
 const uint64_t kSuiteText = 64 + 255 * 6 + 32;
 const uint64_t kLoopText = 1200;
 const uint64_t kSliceText = 160;
-// The AIFF header before the samples.
-const uint64_t kAiffHeader = 54;
 // The most slices a loop file may hold.
 const uint64_t kMaxSlices = 65535;
 // Chunks read before giving up on a file that is not what it says.
@@ -91,7 +90,7 @@ void LibrarySpace::AddLoop(const char* path)
     // A file that cannot be opened now takes no room: it cannot be converted either.
     if (!file)
         return;
-    m_files += m_block + Blocks(kAiffHeader + audio);
+    m_files += m_block + Blocks(SageAif::kHeaderSize + audio);
     m_dataXml += kLoopText + kSliceText * slices;
 }
 

@@ -7,6 +7,9 @@
 class SageAif : public CExpRiff
 {
   public:
+    // The bytes before the samples: FORM, COMM and the SSND header.
+    static constexpr long kHeaderSize = 54;
+
     SageAif();
     // A file still open was never finished: it is removed, the one in place stays.
     ~SageAif() override;

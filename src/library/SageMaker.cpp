@@ -195,7 +195,9 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
 void SageMaker::ReadEarlier(const char* path)
 {
     std::string bytes;
-    QorReadFile(path, bytes);
+    // No earlier data.xml: nothing to keep.
+    if (!QorReadFile(path, bytes))
+        return;
     // Its elements are written again with this run's line breaks.
     std::string xml;
     for (char c : bytes)
@@ -486,7 +488,7 @@ bool SageMaker::ConvertLoop(const char* path)
     }
     if (!existed)
         m_newFolders.emplace_back(folder, audio);
-    m_audioBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels * bits / 8) + 54;
+    m_audioBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels * bits / 8) + SageAif::kHeaderSize;
 
     // The description follows the audio that is in place.
     std::vector<long> sliceTicks;

@@ -216,6 +216,24 @@ Page LicencePage(const Product& product)
     return page;
 }
 
+// The final page with its label and "Done".
+Page DonePage(const std::string& label)
+{
+    Page page;
+    page.label = label;
+    page.right = "Done";
+    return page;
+}
+
+// A product "Kit" with the licence "Terms." and no suites yet.
+Product Kit()
+{
+    Product product;
+    product.name = "Kit";
+    product.licence = "Terms.";
+    return product;
+}
+
 Item Good(const std::string& file, const TestLoop& loop, const std::string& name)
 {
     Item item;
@@ -543,9 +561,7 @@ TEST_F(InstallerTest, AcceptInstallsEveryLoopAndDoneEnds)
     ExpectPage(LicencePage(product));
 
     run.Click(run.MainWindow(), 489, 279);
-    Page done;
-    done.label = product.name + " has been successfully installed";
-    done.right = "Done";
+    Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
 
     ExpectLibrary(run, product);
@@ -616,9 +632,7 @@ TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
     EXPECT_EQ(std::vector<Window>({run.MainWindow()}), run.ShownWindows());
 
     run.Click(run.MainWindow(), 489, 279);
-    Page done;
-    done.label = product.name + " has been successfully installed";
-    done.right = "Done";
+    Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
     ExpectLibrary(run, product,
                   {product.name + "/Drums/Old Loop/", product.name + "/Drums/Old Loop/Audio",
@@ -668,9 +682,7 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
 
     run.Click(run.MainWindow(), 489, 279);
     // Missing, damaged, blocked, the 65th and the one of Pads, of 4 + 1 + 65 + 1.
-    Page done;
-    done.label = product.name + ": 5 of 71 loops could not be installed";
-    done.right = "Done";
+    Page done = DonePage(product.name + ": 5 of 71 loops could not be installed");
     ExpectPage(done);
 
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
@@ -831,9 +843,7 @@ TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
     EXPECT_EQ(logBefore, run.LogText());
 
     fs::remove(held.held);
-    Page done;
-    done.label = "Kit: 1 of 3 loops could not be installed";
-    done.right = "Done";
+    Page done = DonePage("Kit: 1 of 3 loops could not be installed");
     ExpectPage(done);
     Product written = held.product;
     written.suites[0].items.pop_back();
@@ -896,9 +906,7 @@ TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
     ASSERT_TRUE(run.Start()) << run.Stderr();
     ExpectPage(LicencePage(product));
     run.Click(run.MainWindow(), 489, 279);
-    Page done;
-    done.label = product.name + " has been successfully installed";
-    done.right = "Done";
+    Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
     run.Click(run.MainWindow(), 489, 279);
     ASSERT_EQ(0, run.WaitExit());
@@ -947,9 +955,7 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
     {
         SCOPED_TRACE(point.what);
         InstallerRun& run = NewRun();
-        Product product;
-        product.name = "Kit";
-        product.licence = "Terms.";
+        Product product = Kit();
         product.suites = {
             Suite{"A",
                   "A",
@@ -978,7 +984,9 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
             if (path.find(kTempSuffix) != std::string::npos || path.back() == '/')
                 continue;
             if (fs::path(path).filename() == "Audio")
+            {
                 EXPECT_TRUE(convert::ParseAiff(ReadFile(run.Library() + path)).ok) << path;
+            }
         }
 
         // The same product again, whole, with the real decoder.
@@ -994,9 +1002,7 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
                          XK_Return);
         ExpectPage(LicencePage(product));
         run.Click(run.MainWindow(), 489, 279);
-        Page done;
-        done.label = "Kit has been successfully installed";
-        done.right = "Done";
+        Page done = DonePage("Kit has been successfully installed");
         ExpectPage(done);
         run.Click(run.MainWindow(), 489, 279);
         EXPECT_EQ(0, run.WaitExit());
@@ -1007,9 +1013,7 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
 TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
 {
     InstallerRun& run = NewRun();
-    Product product;
-    product.name = "Kit";
-    product.licence = "Terms.";
+    Product product = Kit();
     Suite empty{"Empty", "Empty", {}};
     empty.bBlocked = true;
     product.suites = {empty, Suite{"S", "S", {Good("Loops/s.rx2", Loop(1, 16, 44100, {50}, 41), "s")}}};
@@ -1022,9 +1026,7 @@ TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
                  XK_Return);
     ExpectPage(LicencePage(product));
     run.Click(run.MainWindow(), 489, 279);
-    Page done;
-    done.label = "Kit: 1 of 2 suites could not be installed";
-    done.right = "Done";
+    Page done = DonePage("Kit: 1 of 2 suites could not be installed");
     ExpectPage(done);
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
     run.Click(run.MainWindow(), 489, 279);
@@ -1116,9 +1118,7 @@ TEST_F(InstallerTest, UnattendedEndsWithTheStatusOfWhatHappened)
     {
         SCOPED_TRACE(c.what);
         InstallerRun& run = NewRun(c.bRmx);
-        Product product;
-        product.name = "Kit";
-        product.licence = "Terms.";
+        Product product = Kit();
         const TestLoop a = Loop(1, 16, 44100, {60}, 51);
         product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Damaged("Loops/b.rx2", a)}}};
         if (c.bScript)
@@ -1178,9 +1178,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
         if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
             GTEST_SKIP() << "no tmpfs to be had";
         fs::create_directories(small + "SAGE");
-        Product product;
-        product.name = "Kit";
-        product.licence = "Terms.";
+        Product product = Kit();
         product.suites = {
             Suite{"A", "A", {Good("Loops/big.rx2", Loop(2, 16, 44100, {300000}, 61), "big")}}};
         WriteProduct(run, product);
@@ -1255,9 +1253,7 @@ TEST_F(InstallerTest, TheLibraryFolderCanBeNamed)
     InstallerRun& run = NewRun(false);
     const std::string sage = run.Support() + "elsewhere/SAGE";
     fs::create_directories(sage);
-    Product product;
-    product.name = "Kit";
-    product.licence = "Terms.";
+    Product product = Kit();
     product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", Loop(1, 16, 44100, {60}, 71), "a")}}};
     WriteProduct(run, product);
     ASSERT_TRUE(run.StartWindowless({"--library", sage, "--unattended", "--accept-license"}));
@@ -1295,9 +1291,7 @@ TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
         if (!c.registry.empty())
             std::ofstream(prefix + "system.reg") << c.registry;
         run.SetEnv("WINEPREFIX", prefix);
-        Product product;
-        product.name = "Kit";
-        product.licence = "Terms.";
+        Product product = Kit();
         const TestLoop a = Loop(1, 16, 44100, {60, 70}, 81);
         product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a")}}};
         WriteProduct(run, product);

@@ -29,19 +29,8 @@ QorThread::~QorThread()
         pthread_join(m_threadId, nullptr);
 }
 
-bool QorThread::Start(long userId, int priority)
+bool QorThread::NativeStart(int priority)
 {
-    if (m_bRunning.load())
-        return false;
-    // The thread that ran before may still be leaving; reap it before its exit can be
-    // mistaken for the new thread's.
-    Join();
-    if (m_bRunning.exchange(true))
-        return false;
-    m_userId = userId;
-    m_stopit.store(0);
-    OnThreadStart();
-
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     if (priority != 0)
@@ -59,10 +48,7 @@ bool QorThread::Start(long userId, int priority)
     int rc = pthread_create(&m_threadId, &attr, ThreadProc, this);
     pthread_attr_destroy(&attr);
     if (rc != 0)
-    {
-        m_bRunning.store(false);
         return false;
-    }
     m_bJoinable = true;
     return true;
 }

@@ -58,4 +58,7 @@ class QorThread
 
   private:
     static void* ThreadProc(void* arg);
+    // Platform half: creates the thread running ThreadProc at priority, sets m_threadId and
+    // m_bJoinable; false when none could be created.
+    bool NativeStart(int priority);
 };

@@ -30,17 +30,8 @@ QorThread::~QorThread()
         CloseHandle(m_threadId);
 }
 
-bool QorThread::Start(long userId, int priority)
+bool QorThread::NativeStart(int priority)
 {
-    if (m_bRunning.load())
-        return false;
-    Join();
-    if (m_bRunning.exchange(true))
-        return false;
-    m_userId = userId;
-    m_stopit.store(0);
-    OnThreadStart();
-
     unsigned id = 0;
     uintptr_t handle = _beginthreadex(
         nullptr, 0,
@@ -51,10 +42,7 @@ bool QorThread::Start(long userId, int priority)
         },
         this, CREATE_SUSPENDED, &id);
     if (handle == 0)
-    {
-        m_bRunning.store(false);
         return false;
-    }
     m_threadId = reinterpret_cast<QOR_THREAD_ID>(handle);
     m_bJoinable = true;
     // Lowest, below normal, above normal, highest; any other value keeps the normal priority.
