@@ -1,5 +1,6 @@
 #include "CDir.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <cstring>
@@ -25,14 +26,7 @@ bool CDir::Fail(QorErr err)
 
 bool CDir::ValidName(const char* name)
 {
-    if (name[0] == 0 || strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
-        return false;
-    for (const char* c = name; *c; c++)
-    {
-        if (static_cast<unsigned char>(*c) < 0x20 || IsDelim(*c))
-            return false;
-    }
-    return true;
+    return QorNameAllowed(name);
 }
 
 bool CDir::SubPath(const char* name, char* path, size_t size)

@@ -33,8 +33,9 @@ class CDir
     // Why the last step or file path failed.
     QorErr Error() const { return m_error; }
 
-    // A name a cursor may step through: not empty, "." or "..", and free of path delimiters
-    // and control characters, so that no name can lead the cursor out of its folder.
+    // A name a cursor may step through: the platform's rule for one level of a path (not empty,
+    // "." or "..", free of path delimiters and control characters, and on Windows none of the
+    // names Windows refuses), so that no name can lead the cursor out of its folder.
     static bool ValidName(const char* name);
 
   protected:
@@ -53,7 +54,6 @@ class CDir
 
     // Platform half.
     static char PathDelim(const char* path);
-    static bool IsDelim(char c);
     static bool FolderExists(const char* path);
     static bool MakeFolder(const char* path);
     static bool IsAlias(const char* path);

@@ -492,8 +492,7 @@ char* PocXml::strtrim(char* s)
 
 const char* PocXml::file_name(const char* path)
 {
-    const char* delim = strrchr(path, kPathDelim);
-    return delim ? delim + 1 : path;
+    return QorLeafName(path);
 }
 
 bool PocXml::dir_exist(const char* path)

@@ -13,11 +13,6 @@ char CDir::PathDelim(const char*)
     return '/';
 }
 
-bool CDir::IsDelim(char c)
-{
-    return c == '/';
-}
-
 bool CDir::FolderExists(const char* path)
 {
     return QorIsFolder(path);

@@ -63,11 +63,6 @@ char CDir::PathDelim(const char*)
     return '\\';
 }
 
-bool CDir::IsDelim(char c)
-{
-    return c == '\\' || c == '/';
-}
-
 bool CDir::FolderExists(const char* path)
 {
     return QorNameAllowed(QorLeafName(path)) && QorIsFolder(path);
