@@ -22,7 +22,7 @@ int ShowLicense()
     InstallScript script;
     if (!script.LoadScriptFrom(InstallScript::ProgramFolder().c_str(), nullptr))
     {
-        fputs("quenzar: the script install.xml cannot be read\n", stderr);
+        fprintf(stderr, "quenzar: %s\n", script.StatusMessage().c_str());
         return UnattendedRun::kExitCannotStart;
     }
     printf("%s\n", script.License());

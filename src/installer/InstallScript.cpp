@@ -170,6 +170,23 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
     return true;
 }
 
+std::string InstallScript::StatusMessage() const
+{
+    const std::string contact = ", please contact Customer service at Tessary";
+    switch (m_status)
+    {
+    case kScriptBusy:
+        return "Another installation is running";
+    case kLogUnwritable:
+        return "Cannot write to " + m_unwritable;
+    case kScriptDamaged:
+        return "The script install.xml cannot be read (line " + std::to_string(m_damagedLine) +
+               ")" + contact;
+    default:
+        return "Script not found" + contact;
+    }
+}
+
 SageSuite* InstallScript::SuiteNamed(const char* name)
 {
     for (int i = 0; i < m_list_suite.Count(); i++)

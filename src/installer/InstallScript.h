@@ -40,6 +40,8 @@ class InstallScript : public PocXml
     // The folder that holds the program (and install.xml); empty when unknown.
     static std::string ProgramFolder();
     ScriptStatus Status() const { return m_status; }
+    // What the fatal box says of a status other than kScriptRead.
+    std::string StatusMessage() const;
     // The line where a damaged script stopped being read.
     int DamagedLine() const { return m_damagedLine; }
     const std::string& UnwritableFolder() const { return m_unwritable; }

@@ -6,30 +6,12 @@
 namespace
 {
 const char kNoProductTitle[] = "Error: Cannot install product";
-const char kContact[] = ", please contact Customer service at Tessary";
 
 const char kCannotConvertLine[] = "  *** Error: Cannot convert file ***\r\n";
 const char kCannotCreateLine[] = "  *** Error: Cannot create suite ***\r\n";
 const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
 const char kCancelledLine[] = "*** Installation cancelled ***\r\n";
 const char kKeptLine[] = "    kept the earlier installation of this loop\r\n";
-
-
-Installation::Fatal ScriptFatal(const InstallScript& script)
-{
-    switch (script.Status())
-    {
-    case InstallScript::kScriptBusy:
-        return {kNoProductTitle, "Another installation is running"};
-    case InstallScript::kLogUnwritable:
-        return {kNoProductTitle, "Cannot write to " + script.UnwritableFolder()};
-    case InstallScript::kScriptDamaged:
-        return {kNoProductTitle, "The script install.xml cannot be read (line " +
-                                     std::to_string(script.DamagedLine()) + ")" + kContact};
-    default:
-        return {kNoProductTitle, std::string("Script not found") + kContact};
-    }
-}
 
 std::string Megabytes(uint64_t bytes)
 {
@@ -52,7 +34,7 @@ bool Installation::Prepare(Fatal* pFatal)
 {
     if (!LoadScript())
     {
-        *pFatal = ScriptFatal(*this);
+        *pFatal = {kNoProductTitle, StatusMessage()};
         return false;
     }
     if (!IsRmxInstalled() || !IsRexInstalled())

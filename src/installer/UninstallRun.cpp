@@ -35,14 +35,9 @@ int UninstallRun::Run(bool bYes)
         return kExitRefused;
     }
     std::string folder;
-    if (!OpenPublisherFolder(&folder))
-        return CannotStart(Status() == kScriptBusy
-                               ? "Another installation is running"
-                               : "Cannot write to " + UnwritableFolder());
     // The script is read without a log: the installation's record stays as it is.
-    if (!LoadScriptFrom(ProgramFolder().c_str(), nullptr))
-        return CannotStart(Status() == kScriptDamaged ? "The script install.xml cannot be read"
-                                                      : "Script not found");
+    if (!OpenPublisherFolder(&folder) || !LoadScriptFrom(ProgramFolder().c_str(), nullptr))
+        return CannotStart(StatusMessage());
     if (!m_sage.InitFolder())
         return CannotStart("Stylus RMX must be properly installed on this computer");
     if (!bYes && !Confirm())
