@@ -116,11 +116,11 @@ class InstallerRun
     bool Spawn(const std::vector<std::string>& options);
 
     std::string m_root;
-    bool m_bOwner = true;     // removes the folders at its end
-    std::string m_tag;        // of its output files
-    bool m_bRestricted = false;
     std::string m_product;
     std::string m_support;
+    bool m_bOwner = true; // removes the folders at its end
+    std::string m_tag;    // of its output files
+    bool m_bRestricted = false;
     pid_t m_pid = -1;
     int m_status = -1;
     std::vector<std::string> m_env; // NAME=value
