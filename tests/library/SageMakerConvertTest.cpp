@@ -3,6 +3,7 @@
 // stand-in one where a test needs a render to fail.
 #include "CImportRex.h"
 #include "RexLoader.h"
+#include "ChildProcess.h"
 #include "LibraryTest.h"
 #include "SageMaker.h"
 #include "SampleConversion.h"
@@ -59,9 +60,9 @@ class SageMakerConvertTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_support = m_folder.path() + "/share";
+        m_support = m_folder.Path() + "/share";
         fs::create_directories(m_support + "/Spectrasonics/SAGE");
-        fs::create_directories(m_folder.path() + "/loops");
+        fs::create_directories(m_folder.Path() + "/loops");
         setenv("XDG_DATA_HOME", m_support.c_str(), 1);
     }
 
@@ -73,24 +74,24 @@ class SageMakerConvertTest : public ::testing::Test
 
     std::string Write(const std::string& name, const TestLoop& loop)
     {
-        const std::string path = m_folder.path() + "/loops/" + name;
+        const std::string path = m_folder.Path() + "/loops/" + name;
         fs::create_directories(fs::path(path).parent_path());
         const loopbytes::Bytes bytes = LoopFile(loop);
-        WriteBytes(path, std::string(bytes.begin(), bytes.end()));
+        EXPECT_TRUE(WriteFile(path, std::string(bytes.begin(), bytes.end())));
         return path;
     }
     std::string WriteText(const std::string& name, const std::string& text)
     {
-        const std::string path = m_folder.path() + "/loops/" + name;
+        const std::string path = m_folder.Path() + "/loops/" + name;
         fs::create_directories(fs::path(path).parent_path());
-        WriteBytes(path, text);
+        EXPECT_TRUE(WriteFile(path, text));
         return path;
     }
 
     // The loop's folder holds its audio: the slices laid end to end, bit for bit.
     void ExpectAudio(const std::string& folder, const TestLoop& loop)
     {
-        const std::string bytes = ReadBytes(folder + "Audio");
+        const std::string bytes = ReadFile(folder + "Audio");
         const Aiff aiff = ParseAiff(bytes);
         ASSERT_TRUE(aiff.ok) << folder;
         const std::vector<int32_t> expected = SlicedSamples(loop);
@@ -117,7 +118,7 @@ TEST_F(SageMakerConvertTest, WorkedExample)
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
 
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
               "<?xml version=\"1.0\" standalone=\"no\"?>\n"
               "<LOOPSUITE NAME = \"Suite1\">\n"
               "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
@@ -173,7 +174,7 @@ TEST_F(SageMakerConvertTest, LayoutsDepthsAndRates)
     for (const std::string& path : paths)
         EXPECT_TRUE(maker.AddRexFile(path.c_str())) << path;
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", expected));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", expected));
     for (const auto& loop : expected)
         ExpectAudio(Suite() + loop.first + "/", loop.second);
 }
@@ -188,10 +189,10 @@ TEST_F(SageMakerConvertTest, ALoopWithoutSlices)
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Empty", loop}}));
-    EXPECT_NE(std::string::npos, ReadBytes(Suite() + "data.xml").find("STOP = \"-1\""));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {{"Empty", loop}}));
+    EXPECT_NE(std::string::npos, ReadFile(Suite() + "data.xml").find("STOP = \"-1\""));
     // No slice to say otherwise: 2 channels, 16 bits, 44100 Hz, 0 frames.
-    const std::string bytes = ReadBytes(Suite() + "Empty/Audio");
+    const std::string bytes = ReadFile(Suite() + "Empty/Audio");
     ASSERT_EQ(54u, bytes.size());
     const Aiff aiff = ParseAiff(bytes);
     ASSERT_TRUE(aiff.ok);
@@ -214,7 +215,7 @@ TEST_F(SageMakerConvertTest, SlicesLongerThanOneBlockFollowEachOther)
     ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "Mono/", mono);
     ExpectAudio(Suite() + "Stereo/", stereo);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
               SuiteXml("Suite1", {{"Mono", mono}, {"Stereo", stereo}}));
 }
 
@@ -288,7 +289,7 @@ TEST_F(SageMakerConvertTest, SameNamesInOneSuiteGetNumbers)
         expected.push_back({c.name, loop});
     }
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", expected));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", expected));
     // No loop's audio replaced another's.
     for (const auto& loop : expected)
         ExpectAudio(Suite() + loop.first + "/", loop.second);
@@ -306,9 +307,9 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     TestLoop good = Loop(2, 24, {100, 200}, 5);
     loopbytes::Bytes damaged = LoopFile(good);
     damaged[damaged.size() - 3] ^= 0x40;
-    const std::string damagedPath = m_folder.path() + "/loops/X/Funk.rx2";
-    fs::create_directories(m_folder.path() + "/loops/X");
-    WriteBytes(damagedPath, std::string(damaged.begin(), damaged.end()));
+    const std::string damagedPath = m_folder.Path() + "/loops/X/Funk.rx2";
+    fs::create_directories(m_folder.Path() + "/loops/X");
+    ASSERT_TRUE(WriteFile(damagedPath, std::string(damaged.begin(), damaged.end())));
 
     const struct
     {
@@ -316,18 +317,18 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
         std::string path;
         const char* reason;
     } failures[] = {
-        {"missing", m_folder.path() + "/loops/Gone/Funk.rx2", "file missing"},
+        {"missing", m_folder.Path() + "/loops/Gone/Funk.rx2", "file missing"},
         {"damaged", damagedPath, "damaged loop file: checksum mismatch: the audio is corrupt"},
         {"not a loop", WriteText("Y/Funk.rx2", "just some text"),
          "not a loop file: does not begin with FORM"},
-        {"a folder", m_folder.path() + "/loops/X", "file unreadable: not a regular file"},
+        {"a folder", m_folder.Path() + "/loops/X", "file unreadable: not a regular file"},
         {"a name no folder can have", Write("..rx2", good), "a name the file system cannot hold"},
         {"an empty name",
          Write("\xE2\x82\xAC"
                "abc",
                good),
          "a name the file system cannot hold"},
-        {"a path the importer cannot hold", m_folder.path() + "/" + std::string(300, 'p'),
+        {"a path the importer cannot hold", m_folder.Path() + "/" + std::string(300, 'p'),
          "path too long"},
     };
     const std::string goodPath = Write("Good/Funk.rx2", good);
@@ -342,7 +343,7 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     }
     ASSERT_TRUE(maker.AddRexFile(goodPath.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", good}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", good}}));
     ExpectAudio(Suite() + "Funk/", good);
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"Funk/", "Funk/Audio", "data.xml"}));
 }
@@ -358,7 +359,7 @@ TEST_F(SageMakerConvertTest, LoopsNamedLikeTheSuitesOwnFilesAreRenamed)
     ASSERT_TRUE(maker.AddRexFile(first.c_str()));
     ASSERT_TRUE(maker.AddRexFile(second.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
               SuiteXml("Suite1", {{"data.xml(1)", a}, {"data.xml.quenzar-tmp(1)", b}}));
     ExpectAudio(Suite() + "data.xml(1)/", a);
     ExpectAudio(Suite() + "data.xml.quenzar-tmp(1)/", b);
@@ -379,8 +380,8 @@ TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
             ASSERT_TRUE(maker.AddRexFile(path.c_str()));
         ASSERT_TRUE(maker.CloseSuite());
     }
-    const std::string installed = ReadBytes(Suite() + "data.xml");
-    const std::string audioB = ReadBytes(Suite() + "B&\"<(1)/Audio");
+    const std::string installed = ReadFile(Suite() + "data.xml");
+    const std::string audioB = ReadFile(Suite() + "B&\"<(1)/Audio");
 
     // This time the first B is damaged, the second B is gone, and so is C's audio.
     WriteText("B&\"<.rx2", "damaged");
@@ -397,14 +398,14 @@ TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
     EXPECT_FALSE(maker.AddRexFile(paths[3].c_str()));
     EXPECT_TRUE(maker.KeepEarlierLoop(paths[3].c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
               SuiteXml("Suite1", {{"A", a}, {"B&\"<", b}, {"B&\"<(1)", b2}}));
     ExpectAudio(Suite() + "B&\"<(1)/", b2);
-    EXPECT_EQ(audioB, ReadBytes(Suite() + "B&\"<(1)/Audio"));
-    EXPECT_NE(installed, ReadBytes(Suite() + "data.xml"));
+    EXPECT_EQ(audioB, ReadFile(Suite() + "B&\"<(1)/Audio"));
+    EXPECT_NE(installed, ReadFile(Suite() + "data.xml"));
 
     // A suite whose earlier data.xml is not ours keeps nothing.
-    WriteBytes(Suite() + "data.xml", "<LOOP NAME = \"A\">");
+    ASSERT_TRUE(WriteFile(Suite() + "data.xml", "<LOOP NAME = \"A\">"));
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     EXPECT_FALSE(maker.AddRexFile(paths[2].c_str()));
     EXPECT_FALSE(maker.KeepEarlierLoop(paths[2].c_str()));
@@ -419,7 +420,7 @@ TEST_F(SageMakerConvertTest, ADataXmlThatCannotBeWrittenTakesTheNewLoopFoldersAw
     const std::string second = Write("Two.rx2", many);
     const std::string suite = Suite();
     fs::create_directories(suite + "Two");
-    WriteBytes(suite + "Two/Audio", "an earlier run's audio");
+    ASSERT_TRUE(WriteFile(suite + "Two/Audio", "an earlier run's audio"));
     const int verdict = InChild(
         [&]
         {
@@ -466,7 +467,7 @@ TEST_F(SageMakerConvertTest, MemoryRunningOutFailsOnlyTheLoopInHand)
                    maker.CloseSuite();
         });
     EXPECT_EQ(1, verdict);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
 }
 
 TEST_F(SageMakerConvertTest, AFolderWithoutWritePermissionSaysSo)
@@ -491,7 +492,7 @@ TEST_F(SageMakerConvertTest, ALoopFolderBlockedByAFileFails)
 {
     const TestLoop loop = Loop(1, 16, {10});
     fs::create_directories(Suite());
-    WriteBytes(Suite() + "Funk", "in the way");
+    ASSERT_TRUE(WriteFile(Suite() + "Funk", "in the way"));
     const std::string path = Write("Funk.rx2", loop);
     const std::string next = Write("Next.rx2", loop);
     Maker maker;
@@ -499,14 +500,14 @@ TEST_F(SageMakerConvertTest, ALoopFolderBlockedByAFileFails)
     EXPECT_FALSE(maker.AddRexFile(path.c_str()));
     EXPECT_TRUE(maker.AddRexFile(next.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "Funk"), "in the way");
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Next", loop}}));
+    EXPECT_EQ(ReadFile(Suite() + "Funk"), "in the way");
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {{"Next", loop}}));
 }
 
 TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
 {
     fs::create_directories(Suite() + "Old");
-    WriteBytes(Suite() + "Old/Audio", "an earlier run's audio");
+    ASSERT_TRUE(WriteFile(Suite() + "Old/Audio", "an earlier run's audio"));
     const std::string failing = WriteText("Bad.rx2", "FAKE\nslices=100@0,50@10\nrenderfail=1\n");
     const std::string failingOld =
         WriteText("Old.rx2", "FAKE\nchannels=2\nslices=10@0\nrenderfail=0\n");
@@ -520,15 +521,15 @@ TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
     ASSERT_TRUE(maker.CloseSuite());
     EXPECT_EQ(Tree(Suite()),
               (std::vector<std::string>{"Good/", "Good/Audio", "Old/", "Old/Audio", "data.xml"}));
-    EXPECT_EQ(ReadBytes(Suite() + "Old/Audio"), "an earlier run's audio");
-    const std::string xml = ReadBytes(Suite() + "data.xml");
+    EXPECT_EQ(ReadFile(Suite() + "Old/Audio"), "an earlier run's audio");
+    const std::string xml = ReadFile(Suite() + "data.xml");
     EXPECT_EQ(std::string::npos, xml.find("\"Bad\""));
     EXPECT_EQ(std::string::npos, xml.find("\"Old\""));
     EXPECT_NE(std::string::npos, xml.find("<LOOP START = \"0\" STOP = \"600002\" "
                                           "AUDIOFILENAME = \"Good\" NAME = \"Good\">"));
 
     // The good loop's frames, across the block boundary at 500,000 stereo frames.
-    const Aiff aiff = ParseAiff(ReadBytes(Suite() + "Good/Audio"));
+    const Aiff aiff = ParseAiff(ReadFile(Suite() + "Good/Audio"));
     ASSERT_TRUE(aiff.ok);
     ASSERT_EQ(600003u * 2, aiff.samples.size());
     bool same = true;
@@ -546,8 +547,8 @@ TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
 TEST_F(SageMakerConvertTest, AnEarlierRunsFolderIsReplaced)
 {
     fs::create_directories(Suite() + "Funk");
-    WriteBytes(Suite() + "Funk/Audio", "old audio");
-    WriteBytes(Suite() + "data.xml", "old description");
+    ASSERT_TRUE(WriteFile(Suite() + "Funk/Audio", "old audio"));
+    ASSERT_TRUE(WriteFile(Suite() + "data.xml", "old description"));
     const TestLoop loop = Loop(2, 16, {40, 41});
     const std::string path = Write("Funk.rx2", loop);
     Maker maker;
@@ -555,7 +556,7 @@ TEST_F(SageMakerConvertTest, AnEarlierRunsFolderIsReplaced)
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "Funk/", loop);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", loop}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", loop}}));
 }
 
 TEST_F(SageMakerConvertTest, AFullDiskLeavesNoPartialAudio)
@@ -576,7 +577,7 @@ TEST_F(SageMakerConvertTest, AFullDiskLeavesNoPartialAudio)
         100000);
     EXPECT_EQ(1, verdict);
     EXPECT_EQ(Tree(suite), (std::vector<std::string>{"Small/", "Small/Audio", "data.xml"}));
-    EXPECT_EQ(ReadBytes(suite + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
+    EXPECT_EQ(ReadFile(suite + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
 }
 
 TEST_F(SageMakerConvertTest, ASuiteThatCannotBeEnteredWritesNothing)
@@ -597,13 +598,13 @@ TEST_F(SageMakerConvertTest, ASuiteThatCannotBeEnteredWritesNothing)
          [&]
          {
              fs::create_directories(Root() + "User Libraries");
-             WriteBytes(Root() + "User Libraries/Kit", "file");
+             ASSERT_TRUE(WriteFile(Root() + "User Libraries/Kit", "file"));
          }},
         {"suite folder is a file", "Kit", "Suite1",
          [&]
          {
              fs::create_directories(Root() + "User Libraries/Kit");
-             WriteBytes(Root() + "User Libraries/Kit/Suite1", "file");
+             ASSERT_TRUE(WriteFile(Root() + "User Libraries/Kit/Suite1", "file"));
          }},
         {"data.xml cannot be started", "Kit", "Suite1",
          [&] { fs::create_directories(Suite() + "data.xml.quenzar-tmp/full"); }},
@@ -643,7 +644,7 @@ TEST_F(SageMakerConvertTest, CloseSuiteTellsWhetherDataXmlIsInPlace)
     EXPECT_FALSE(maker.CloseSuite());
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     EXPECT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), SuiteXml("Suite1", {}));
     EXPECT_FALSE(maker.CloseSuite());
 
     // A folder in data.xml's place cannot be replaced by it.

@@ -1,0 +1,7 @@
+#include "TestInstrument.h"
+
+TestInstrument::~TestInstrument()
+{
+    if (m_putBack)
+        m_putBack();
+}
