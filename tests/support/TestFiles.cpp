@@ -32,11 +32,17 @@ bool Exists(const std::string& path)
     return fs::symlink_status(fs::u8path(path), ec).type() != fs::file_type::not_found;
 }
 
+bool IsFolder(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_directory(fs::u8path(path), ec);
+}
+
 bool MakeFolders(const std::string& path)
 {
     std::error_code ec;
     fs::create_directories(fs::u8path(path), ec);
-    return QorIsFolder(path.c_str());
+    return IsFolder(path);
 }
 
 std::vector<std::string> Listing(const std::string& folder)
