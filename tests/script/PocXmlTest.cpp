@@ -2,37 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 class PocXmlTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "pocxml-XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern + "/";
-    }
-    void TearDown() override
-    {
-        m_xml.CloseFile();
-        unlink((m_dir + "script.xml").c_str());
-        rmdir(m_dir.c_str());
-    }
+    void TearDown() override { m_xml.CloseFile(); }
 
     // Opens a script made of text.
     void Open(const std::string& text)
     {
         std::string path = m_dir + "script.xml";
-        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_TRUE(WriteFile(path, text));
         ASSERT_TRUE(m_xml.OpenFile(path.c_str()));
     }
 
@@ -72,7 +61,8 @@ class PocXmlTest : public ::testing::Test
         return out;
     }
 
-    std::string m_dir;
+    TempFolder m_temp;
+    const std::string m_dir = m_temp.Dir();
     PocXml m_xml;
     int m_tags = 0;
 };
@@ -401,12 +391,19 @@ TEST_F(PocXmlTest, OpenAndClose)
     EXPECT_STREQ(name, "top");
 }
 
+// The path with the platform's delimiter in place of "/".
+std::string Native(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', PocXml::kPathDelim);
+    return path;
+}
+
 TEST(PocXmlHelpers, FileName)
 {
     const char* cases[][2] = {
         {"/a/b/Funk1.rx2", "Funk1.rx2"}, {"/a/b/", ""}, {"Funk1.rx2", "Funk1.rx2"}, {"", ""}};
     for (auto& c : cases)
-        EXPECT_STREQ(PocXml::file_name(c[0]), c[1]) << c[0];
+        EXPECT_STREQ(PocXml::file_name(Native(c[0]).c_str()), c[1]) << c[0];
 }
 
 TEST(PocXmlHelpers, StrTrimAndPathVerify)
@@ -441,10 +438,10 @@ TEST(PocXmlHelpers, SuiteAndProductNames)
     for (auto& c : cases)
     {
         SCOPED_TRACE(c[0]);
-        EXPECT_STREQ(xml.suite_name(c[0]), c[1]);
-        EXPECT_STREQ(xml.product_name(c[0]), c[2]);
+        EXPECT_STREQ(xml.suite_name(Native(c[0]).c_str()), c[1]);
+        EXPECT_STREQ(xml.product_name(Native(c[0]).c_str()), c[2]);
     }
-    std::string path = "/lib/" + longName + "/" + longName + "/";
+    std::string path = Native("/lib/" + longName + "/" + longName + "/");
     EXPECT_EQ(std::string(xml.suite_name(path.c_str())), longName.substr(0, 63));
     EXPECT_EQ(std::string(xml.product_name(path.c_str())), longName.substr(0, 63));
 }
@@ -452,7 +449,7 @@ TEST(PocXmlHelpers, SuiteAndProductNames)
 TEST_F(PocXmlTest, FileAndFolderExist)
 {
     std::string file = m_dir + "script.xml";
-    std::ofstream(file) << "x";
+    ASSERT_TRUE(WriteFile(file, "x"));
     EXPECT_TRUE(PocXml::file_exist(file.c_str()));
     EXPECT_TRUE(PocXml::dir_exist(m_dir.c_str()));
     EXPECT_TRUE(PocXml::file_exist(m_dir.c_str()));

@@ -20,4 +20,4 @@ function(qz_wine_test name)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED qz_wine)
 endfunction()
 
-set(QZ_WINE_TEST_DIRS util import rexlib e2e win32)
+set(QZ_WINE_TEST_DIRS util script installer import rexlib e2e win32)
