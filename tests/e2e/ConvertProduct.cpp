@@ -48,8 +48,9 @@ std::vector<SuitePlan> Product()
         {kWideLetters,
          kWideLetters,
          {
-             {kWideLetters + "/" + kWideLetters + ".rx2", kWideLetters + "/" + kWideLetters + ".rx2",
-              true, false, Loop(2, 16, 44100, {300, 200}, 12), kWideLetters},
+             {kWideLetters + "/" + kWideLetters + ".rx2",
+              kWideLetters + "/" + kWideLetters + ".rx2", true, false,
+              Loop(2, 16, 44100, {300, 200}, 12), kWideLetters},
          }},
         {"Empty", "Empty", {}},
     };
@@ -66,8 +67,8 @@ void ConvertProductTest::SetUp()
     ASSERT_TRUE(m_instrument.Ready());
     const std::string program = m_product + kQorPathDelim + "Installer";
     ASSERT_TRUE(MakeFolders(program));
-    ASSERT_TRUE(WriteFile(program + kQorPathDelim + RexModule::FileName(),
-                          ReadFile(REXSHARED_PATH)));
+    ASSERT_TRUE(
+        WriteFile(program + kQorPathDelim + RexModule::FileName(), ReadFile(REXSHARED_PATH)));
 
     std::string script = "<?xml version=\"1.0\"?>\n<product name='" + kProduct + "'>\n";
     for (const SuitePlan& suite : m_plan)

@@ -25,8 +25,8 @@ TEST_F(ConvertProductTest, TheLibraryHoldsWhatTheLoopFilesSay)
         const SuitePlan& suite = m_plan[s];
         SCOPED_TRACE(suite.folder);
         const std::string folder = Library() + suite.folder + delim;
-        expectedTree.push_back(suite.folder + delim);
-        expectedTree.push_back(suite.folder + delim + "data.xml");
+        expectedTree.push_back(suite.folder + "/");
+        expectedTree.push_back(suite.folder + "/data.xml");
         std::vector<std::pair<std::string, TestLoop>> loops;
         ASSERT_EQ(suite.entries.size(), results[s].size());
         for (size_t i = 0; i < suite.entries.size(); i++)
@@ -36,8 +36,8 @@ TEST_F(ConvertProductTest, TheLibraryHoldsWhatTheLoopFilesSay)
             if (e.name.empty())
                 continue;
             loops.push_back({e.name, e.loop});
-            expectedTree.push_back(suite.folder + delim + e.name + delim);
-            expectedTree.push_back(suite.folder + delim + e.name + delim + "Audio");
+            expectedTree.push_back(suite.folder + "/" + e.name + "/");
+            expectedTree.push_back(suite.folder + "/" + e.name + "/Audio");
 
             const std::string audio = folder + e.name + delim + "Audio";
             const Aiff aiff = ParseAiff(ReadFile(audio));

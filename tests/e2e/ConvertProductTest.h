@@ -38,7 +38,8 @@ struct SuitePlan
 };
 
 // Letters of several scripts, outside any single-byte code page.
-inline const std::string kWideLetters = "Caf\xC3\xA9 Stra\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC";
+inline const std::string kWideLetters = "Caf\xC3\xA9 Stra\xC3\x9F"
+                                        "e \xE6\x97\xA5\xE6\x9C\xAC";
 inline const std::string kProduct = "Tessary Grooves \xC3\x89t\xC3\xA9";
 
 inline TestLoop Loop(int channels, int depth, uint32_t rate, std::vector<uint32_t> frames,

@@ -221,8 +221,8 @@ InstallerRun::InstallerRun(bool bRmx)
 }
 
 InstallerRun::InstallerRun(const InstallerRun& first, const std::string& tag)
-    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support),
-      m_bOwner(false), m_tag(tag)
+    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support), m_bOwner(false),
+      m_tag(tag)
 {
 }
 
@@ -334,7 +334,8 @@ bool InstallerRun::StartWindowless(const std::vector<std::string>& options)
     SetEnv("DISPLAY", ":59999");
     const bool started = !m_root.empty() && Spawn(options);
     m_env.erase(std::remove_if(m_env.begin(), m_env.end(),
-                               [](const std::string& e) { return e.compare(0, 8, "DISPLAY=") == 0; }),
+                               [](const std::string& e)
+                               { return e.compare(0, 8, "DISPLAY=") == 0; }),
                 m_env.end());
     return started;
 }

@@ -32,7 +32,10 @@ class InstallScriptTest : public ::testing::Test
             ASSERT_TRUE(MakeFolders(dir));
     }
 
-    void Script(const std::string& text) { ASSERT_TRUE(WriteFile(m_program + "install.xml", text)); }
+    void Script(const std::string& text)
+    {
+        ASSERT_TRUE(WriteFile(m_program + "install.xml", text));
+    }
     void Loops(const std::vector<std::string>& names)
     {
         for (const std::string& name : names)
@@ -87,8 +90,8 @@ TEST_F(InstallScriptTest, WorkedExample)
     List1<SageSuite>& suites = m_script.SuiteList();
     ASSERT_EQ(suites.Count(), 1);
     EXPECT_STREQ(suites.GetName(0), "Grooves");
-    EXPECT_EQ(SuitePaths(0), (std::vector<std::string>{m_loops + "Funk1.rx2",
-                                                       m_loops + "Funk2.rex"}));
+    EXPECT_EQ(SuitePaths(0),
+              (std::vector<std::string>{m_loops + "Funk1.rx2", m_loops + "Funk2.rex"}));
     EXPECT_EQ(suites.GetData(0)->ListedCount(), 2);
 }
 
@@ -187,12 +190,15 @@ TEST_F(InstallScriptTest, AnItemPathThatDoesNotFitTakesItsPlaceAmongTheSixtyFour
     const std::string log = Log();
     const std::string tooMany = "  *** Error: Too many files in suite ***\r\n";
     // L63 and the last over-long item are beyond the 64.
-    EXPECT_EQ(2u, [&] {
-        size_t n = 0;
-        for (size_t at = log.find(tooMany); at != std::string::npos; at = log.find(tooMany, at + 1))
-            n++;
-        return n;
-    }());
+    EXPECT_EQ(2u,
+              [&]
+              {
+                  size_t n = 0;
+                  for (size_t at = log.find(tooMany); at != std::string::npos;
+                       at = log.find(tooMany, at + 1))
+                      n++;
+                  return n;
+              }());
     EXPECT_EQ(log.substr(log.size() - tooMany.size()), tooMany);
 }
 
@@ -346,13 +352,15 @@ TEST_F(InstallScriptTest, DamagedScriptsAreErrorsWithTheirLine)
          "Product: [A]\r\n  Suite: [S]\r\n", 3},
         {"a tag too long", "<product name='A'>\n<suite name='" + std::string(5000, 's') + "'/>",
          "Product: [A]\r\n", 2},
-        {"nested too deep", "<product name='A'>" + std::string(70, '\n') +
-                                [] {
-                                    std::string s;
-                                    for (int i = 0; i < 70; i++)
-                                        s += "<x>";
-                                    return s;
-                                }(),
+        {"nested too deep",
+         "<product name='A'>" + std::string(70, '\n') +
+             []
+             {
+                 std::string s;
+                 for (int i = 0; i < 70; i++)
+                     s += "<x>";
+                 return s;
+             }(),
          "Product: [A]\r\n", 71},
         {"a NUL byte", std::string("<product name='A'>\n<suite name='S\0'/></product>", 44),
          "Product: [A]\r\n", 2},

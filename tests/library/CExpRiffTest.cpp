@@ -68,7 +68,7 @@ TEST_F(CExpRiffTest, EveryItemIsCountedInItsChunk)
         {"short", [](CExpRiff& r) { r.AddShort(-2); }, Bytes({0xff, 0xfe})},
         {"ushort", [](CExpRiff& r) { r.AddUShort(0xabcd); }, Bytes({0xab, 0xcd})},
         {"long", [](CExpRiff& r) { r.AddLong(-2); }, Bytes({0xff, 0xff, 0xff, 0xfe})},
-        {"long keeps 32 bits", [](CExpRiff& r) { r.AddLong(0x123456789aL); },
+        {"long keeps 32 bits", [](CExpRiff& r) { r.AddLong(long(0x123456789aLL)); },
          Bytes({0x34, 0x56, 0x78, 0x9a})},
         {"ulong", [](CExpRiff& r) { r.AddULong(0xdeadbeefUL); }, Bytes({0xde, 0xad, 0xbe, 0xef})},
         {"float", [](CExpRiff& r) { r.AddFloat(1.0f); }, Bytes({0x3f, 0x80, 0, 0})},

@@ -93,8 +93,8 @@ TEST_F(PocXmlTest, WalksScripts)
         {"spaces around the equals sign", "<a  x = '1'  y='2' />", "a[x=1][y=2]/;"},
         {"double quotes", "<a x=\"1\" y=\"it's\" z='say \"hi\"'/>",
          "a[x=1][y=it's][z=say \"hi\"]/;"},
-        {"white space separates the name",
-         "<suite\n\tname='S'\r\n><item>i</item></suite>", "suite[name=S]{item:i;};"},
+        {"white space separates the name", "<suite\n\tname='S'\r\n><item>i</item></suite>",
+         "suite[name=S]{item:i;};"},
         {"a space and nothing else", "<suite ><item>i</item></suite>", "suite{item:i;};"},
         {"a name without a value", "<suite name><item>i</item></suite>", "suite{item:i;};"},
         {"an equals sign without quotes", "<a x=1/>", "a/;"},
@@ -134,7 +134,8 @@ struct DamageCase
 
 TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
 {
-    const std::string deep64 = [] {
+    const std::string deep64 = []
+    {
         std::string s;
         for (int i = 0; i < 64; i++)
             s += "<e>";
@@ -144,8 +145,7 @@ TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
     }();
     const DamageCase cases[] = {
         {"end of file inside a tag", "<product name='A'", "", PocXml::kEndInTag, 1},
-        {"end of file inside an attribute value", "<r>\n<p name='A>\n", "r;", PocXml::kEndInTag,
-         3},
+        {"end of file inside an attribute value", "<r>\n<p name='A>\n", "r;", PocXml::kEndInTag, 3},
         {"end of file inside text", "<r>\n<item>Loops/a", "r{item:Loops/a;};", PocXml::kEndInText,
          2},
         {"end of file inside an entity reference", "<r><item>ab&am", "r{item:ab&am;};",
@@ -153,8 +153,8 @@ TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
         {"end of file after an opening angle bracket", "<r><", "r;", PocXml::kEndInTag, 1},
         {"end of file inside the closing tag of a text", "<r><item>abc</it", "r{item:abc;};",
          PocXml::kEndInTag, 1},
-        {"end of file inside an element", "<r>\n<a>\n<b/>\n", "r{a{b/;};};",
-         PocXml::kEndInElement, 4},
+        {"end of file inside an element", "<r>\n<a>\n<b/>\n", "r{a{b/;};};", PocXml::kEndInElement,
+         4},
         {"a NUL byte", std::string("<r>\n<item>a\0b</item></r>", 24), "r{item:a;};",
          PocXml::kNulByte, 2},
         {"a tag of 4095 characters", "<r>\n<" + std::string(4095, 'a') + "/></r>", "r;",

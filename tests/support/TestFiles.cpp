@@ -62,8 +62,8 @@ std::vector<std::string> Tree(const std::string& folder)
     std::error_code ec;
     for (const auto& entry : fs::recursive_directory_iterator(base, ec))
     {
-        const std::string rel = entry.path().lexically_relative(base).u8string();
-        paths.push_back(entry.is_directory() ? rel + kQorPathDelim : rel);
+        const std::string rel = entry.path().lexically_relative(base).generic_u8string();
+        paths.push_back(entry.is_directory() ? rel + "/" : rel);
     }
     std::sort(paths.begin(), paths.end());
     return paths;

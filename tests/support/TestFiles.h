@@ -16,8 +16,8 @@ bool IsFolder(const std::string& path);
 bool MakeFolders(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> Listing(const std::string& folder);
-// Every path below folder, relative to it, sorted; a folder's ends with the platform's
-// delimiter.
+// Every path below folder, relative to it, sorted, with "/" between levels on every platform;
+// a folder's ends with "/".
 std::vector<std::string> Tree(const std::string& folder);
 // The text with each LF turned into CR LF.
 std::string CrLf(const std::string& text);

@@ -16,7 +16,9 @@ class TestInstrument
 
     // Whether the instrument's folder could be made.
     bool Ready() const { return m_ready; }
-    // The folder of the products' libraries, with a final delimiter.
+    // The instrument's "SAGE Libraries" folder, with a final delimiter.
+    std::string Libraries() const;
+    // The folder of the products' libraries in it, with a final delimiter.
     std::string UserLibraries() const;
 
   private:

@@ -41,7 +41,7 @@ class InstallScriptSupportTest : public ::testing::Test
 
 TEST_F(InstallScriptSupportTest, LoadScriptLogsIntoThePublishersFolder)
 {
-        std::string log = m_tmp + "Tessary/installer.log";
+    std::string log = m_tmp + "Tessary/installer.log";
     {
         InstallScript first;
         EXPECT_FALSE(first.LoadScript());
@@ -59,7 +59,7 @@ TEST_F(InstallScriptSupportTest, LoadScriptLogsIntoThePublishersFolder)
 TEST_F(InstallScriptSupportTest, LoadScriptNamesThePublishersFolderItCannotMake)
 {
     // A file named like the publisher's folder keeps the folder from being made.
-        ASSERT_TRUE(WriteFile(m_tmp + "Tessary", ""));
+    ASSERT_TRUE(WriteFile(m_tmp + "Tessary", ""));
     EXPECT_FALSE(m_script.LoadScript());
     EXPECT_EQ(m_script.Status(), InstallScript::kLogUnwritable);
     EXPECT_EQ(m_script.UnwritableFolder(), m_tmp);
@@ -68,7 +68,7 @@ TEST_F(InstallScriptSupportTest, LoadScriptNamesThePublishersFolderItCannotMake)
 
 TEST_F(InstallScriptSupportTest, SecondInstallationIsRefusedBeforeItWritesAnything)
 {
-        EXPECT_FALSE(m_script.LoadScript());
+    EXPECT_FALSE(m_script.LoadScript());
     EXPECT_EQ(m_script.Status(), InstallScript::kScriptMissing);
     const std::string log = m_tmp + "Tessary/installer.log";
     ASSERT_TRUE(WriteFile(log, "first run\r\n"));

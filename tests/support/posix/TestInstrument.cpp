@@ -13,7 +13,8 @@ const char kSupportVariable[] = "XDG_DATA_HOME";
 TestInstrument::TestInstrument(const std::string& folder) : m_folder(folder)
 {
     const char* old = getenv(kSupportVariable);
-    m_putBack = [hadOld = old != nullptr, old = std::string(old ? old : "")] {
+    m_putBack = [hadOld = old != nullptr, old = std::string(old ? old : "")]
+    {
         if (hadOld)
             setenv(kSupportVariable, old.c_str(), 1);
         else
@@ -23,7 +24,7 @@ TestInstrument::TestInstrument(const std::string& folder) : m_folder(folder)
     m_ready = MakeFolders(folder + "/Spectrasonics/SAGE");
 }
 
-std::string TestInstrument::UserLibraries() const
+std::string TestInstrument::Libraries() const
 {
-    return m_folder + "/Spectrasonics/SAGE/SAGE Libraries/User Libraries/";
+    return m_folder + "/Spectrasonics/SAGE/SAGE Libraries/";
 }

@@ -13,7 +13,7 @@ TestInstrument::TestInstrument(const std::string& folder) : m_folder(folder)
     m_ready = MakeFolders(folder + "\\Spectrasonics\\SAGE");
 }
 
-std::string TestInstrument::UserLibraries() const
+std::string TestInstrument::Libraries() const
 {
-    return m_folder + "\\Spectrasonics\\SAGE\\SAGE Libraries\\User Libraries\\";
+    return m_folder + "\\Spectrasonics\\SAGE\\SAGE Libraries\\";
 }
