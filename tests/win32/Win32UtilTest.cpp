@@ -6,6 +6,8 @@
 
 #include "QevUtils.h"
 #include "QorDir.h"
+#include "QorError.h"
+#include "QorFileLock.h"
 #include "QorPath.h"
 #include "QorThread.h"
 #include "VFileDisk.h"
@@ -187,6 +189,49 @@ class PriorityThread : public QorThread
   protected:
     void OnRun() override { seen = GetThreadPriority(GetCurrentThread()); }
 };
+
+TEST(Win32Locks, TheFileIsHeldByOneLockUntilItIsReleased)
+{
+    TempFolder tmp;
+    const std::string path = tmp / (std::string(kWideName) + ".lock");
+    QorFileLock first;
+    QorFileLock second;
+    ASSERT_EQ(first.Lock(path.c_str()), QorFileLock::kLocked);
+    EXPECT_EQ(second.Lock(path.c_str()), QorFileLock::kBusy);
+    first.Unlock();
+    EXPECT_EQ(second.Lock(path.c_str()), QorFileLock::kLocked);
+    // A lock file that cannot be made says why.
+    QorFileLock nowhere;
+    EXPECT_EQ(nowhere.Lock((tmp / "missing\\x.lock").c_str()), QorFileLock::kFailed);
+    EXPECT_EQ(nowhere.Error(), QorErr::kNotFound);
+}
+
+TEST(Win32Errors, FailedFileCallsGiveTheirReason)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "file", "x"));
+    ASSERT_TRUE(MakeFolders(tmp / "folder"));
+    const struct
+    {
+        std::string path;
+        const char* mode;
+        QorErr reason;
+    } cases[] = {
+        {tmp / "missing", "rb", QorErr::kNotFound},
+        {tmp / "missing\\file", "wb", QorErr::kNotFound},
+        {tmp / "folder", "wb", QorErr::kNoPermission},
+        {tmp / "what?", "wb", QorErr::kBadName},
+    };
+    for (const auto& c : cases)
+    {
+        SetLastError(ERROR_SUCCESS);
+        FILE* file = QorFileOpen(c.path.c_str(), c.mode);
+        EXPECT_EQ(file, nullptr) << c.path;
+        if (file)
+            fclose(file);
+        EXPECT_EQ(QorLastError(), c.reason) << c.path;
+    }
+}
 
 TEST(Win32Threads, RelativePrioritiesAreSetOthersKeepNormal)
 {
