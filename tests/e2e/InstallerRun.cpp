@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "X11Display.h"
@@ -507,25 +506,4 @@ void InstallerRun::Signal(int sig)
         kill(m_pid, sig);
 }
 
-std::vector<std::string> Tree(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
-         it.increment(ec))
-    {
-        const std::string rel = fs::relative(it->path(), folder).string();
-        paths.push_back(it->is_directory() ? rel + "/" : rel);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 } // namespace e2e
