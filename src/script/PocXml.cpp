@@ -110,6 +110,7 @@ void PocXml::SetDamage(Damage damage)
     m_damage = damage;
     m_damageLine = m_line;
     m_damageColumn = m_column;
+    m_textPos = m_text.size(); // nothing more is read
 }
 
 const char* PocXml::DamageText(Damage damage)
@@ -142,13 +143,23 @@ bool PocXml::GetNextChar(char* c)
         m_pushback.pop_back();
         return true;
     }
-    if ((!m_hFile && !m_bText) || m_damage)
+    int b;
+    if (m_bText)
+    {
+        // Damage ends a text held in memory as it ends a file (SetDamage).
+        if (m_textPos >= m_text.size())
+            return false;
+        b = static_cast<unsigned char>(m_text[m_textPos++]);
+    }
+    else if (!m_hFile || m_damage || (b = fgetc(m_hFile)) == EOF)
         return false;
-    int b = m_bText ? (m_textPos < m_text.size() ? static_cast<unsigned char>(m_text[m_textPos++])
-                                                 : EOF)
-                    : fgetc(m_hFile);
-    if (b == EOF)
-        return false;
+    // Most bytes are plain characters: one column each.
+    if (b > '\n' && b < 0x80)
+    {
+        m_column++;
+        *c = static_cast<char>(b);
+        return true;
+    }
     if (b == '\n')
     {
         m_line++;
