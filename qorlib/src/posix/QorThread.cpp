@@ -71,7 +71,9 @@ void QorThread::CheckPoint()
         pthread_exit(nullptr);
 }
 
-void QorThread::RethrowThreadExit()
+// A forced unwind carries no object, so its handler's reference is bound to none: the null check
+// of the sanitizer must not take that for a fault.
+__attribute__((no_sanitize("null"))) void QorThread::RethrowThreadExit()
 {
     try
     {
