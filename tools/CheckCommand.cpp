@@ -3,17 +3,20 @@
 // decoder library that the product ships; nothing is installed and no log is written.
 #include "CFileSystemStd.h"
 #include "CImportRex.h"
+#include "CDir.h"
 #include "CRawFile.h"
-#include "InstallScript.h"
 #include "LoopErrors.h"
 #include "QevUtils.h"
 #include "QorDir.h"
 #include "QorPath.h"
 #include "QorString.h"
+#include "QorError.h"
 #include "RexModule.h"
 #include "SageMaker.h"
+#include "ScriptCheck.h"
 #include "ToolCommands.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -33,19 +36,26 @@ const char kHelp[] =
     "Checks a product folder (PATH is the folder or its Installer/install.xml) as the installer\n"
     "will install it: reads the script with the installer's own rules and decodes every loop\n"
     "through the decoder library in the product's Installer folder (the tool's own when the\n"
-    "product has none). Nothing is installed and no log is written.\n"
+    "product has none). Nothing is installed and no log is written. The script is also read as\n"
+    "standard XML, and where the two readings part is a warning.\n"
     "\n"
-    "Per suite: the files listed, those missing, those beyond the 64 a suite holds, names no\n"
-    "folder can have, loops that fail to decode (with the reason), loops that will be\n"
-    "installed under another name, the duration and the bytes the library will take.\n"
+    "Each finding is one line, install.xml:LINE:COLUMN: error: ... (or warning:), the place\n"
+    "of the element it concerns; a finding of the script as a whole has no place.\n"
     "\n"
-    "Errors: a missing or unreadable script, a missing file, a file beyond 64, a refused name,\n"
-    "a loop that fails to decode. Warnings: renamed loops.\n"
+    "Errors: a damaged script (a tag too long, elements nested too deep, the end of the file\n"
+    "inside a tag or element, a NUL byte), an empty script or one without product, an absolute\n"
+    "or too long item path, a missing or unreadable file, a file beyond the 64 of a suite, a\n"
+    "name no folder can have, a loop that cannot be installed (with the installer's reason).\n"
+    "Warnings: suites of one name (merged), loops installed under another name, a loop without\n"
+    "slices, a missing License, names cut to fit, double-quoted attributes, a literal \"&\",\n"
+    "bytes that are not UTF-8, items or links leading outside the product folder, and every\n"
+    "place where standard XML reads the script otherwise.\n"
     "\n"
-    "  --json   one JSON object instead: {\"product\", \"errors\", \"warnings\", \"suites\":\n"
-    "           [{\"name\", \"files\", \"missing\": [path], \"beyond64\": [path], \"failed\":\n"
-    "           [{\"path\", \"reason\"}], \"renamed\": [{\"path\", \"as\"}], \"refused\": [name],\n"
-    "           \"frames\", \"bytes\"}]}\n"
+    "  --json   one JSON object instead: {\"product\", \"errors\", \"warnings\", \"findings\":\n"
+    "           [{\"line\", \"column\", \"severity\", \"message\"}], \"suites\": [{\"name\",\n"
+    "           \"files\", \"missing\": [path], \"beyond64\": [path], \"failed\": [{\"path\",\n"
+    "           \"reason\"}], \"renamed\": [{\"path\", \"as\"}], \"refused\": [name], \"frames\",\n"
+    "           \"bytes\"}]}\n"
     "\n"
     "Exit status: 0 the product installs without error (warnings allowed), 1 errors,\n"
     "2 bad usage.\n";
@@ -85,68 +95,11 @@ struct SuiteReport
     std::vector<Failure> failed;
     std::vector<Rename> renamed;
     std::vector<std::string> refused; // the product's name first when it is refused
-    bool productRefused = false;
-    std::vector<Loop> loops; // those that will be installed
+    std::vector<Loop> loops;          // those that will be installed
     long long frames = 0;
     long long bytes = 0;
     double seconds = 0.0;
-
-    size_t Errors() const
-    {
-        return missing.size() + beyond64.size() + failed.size() + refused.size();
-    }
 };
-
-// One item of the script, its path formed as the installer forms it; whole is false for a path
-// that did not fit, which the installer does not keep.
-struct Item
-{
-    std::string path;
-    bool whole;
-};
-
-// The installer keeps the first 64 items of a suite, not the others: their paths are read
-// here from the script by the same reader, in the installer's walk.
-std::vector<std::vector<Item>> ScriptItems(InstallScript& script, const char* programFolder)
-{
-    std::vector<std::vector<Item>> suites;
-    PocXml xml;
-    QorDir dir;
-    dir.SetPath(programFolder);
-    const char* scriptPath = dir.MakeFilePath("install.xml", nullptr);
-    if (!scriptPath || !xml.OpenFile(scriptPath))
-        return suites;
-    dir.CloseFolder();
-    const std::string root = dir.GetPath();
-    char tag[512];
-    while (xml.GetTag(0, tag))
-    {
-        if (PocXml::strmatch(tag, "License"))
-            break;
-        if (!PocXml::strmatch(tag, "product"))
-            continue;
-        while (xml.GetTag(1, tag))
-        {
-            if (!PocXml::strmatch(tag, "suite"))
-                continue;
-            suites.emplace_back();
-            while (xml.GetTag(2, tag))
-            {
-                if (!PocXml::strmatch(tag, "item"))
-                    continue;
-                char rexFile[512];
-                bool whole = xml.GetString(rexFile, sizeof rexFile) < int(sizeof rexFile);
-                script.FixPath(rexFile);
-                char path[1024];
-                QorStrCopy(path, sizeof path, root.c_str());
-                whole = QorStrAppend(path, sizeof path, rexFile) < sizeof path && whole;
-                suites.back().push_back({path, whole});
-            }
-        }
-    }
-    xml.CloseFile();
-    return suites;
-}
 
 // A name the library's folder cursor refuses, so that its folder is never made.
 bool RefusedFolderName(const std::string& name)
@@ -154,38 +107,36 @@ bool RefusedFolderName(const std::string& name)
     return !CDir::ValidName(name.c_str());
 }
 
-bool ReadableFile(const char* path)
-{
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, R_OK) == 0;
-}
-
 // The importer with its stream and file system, as the converter makes it.
 class Decoder
 {
   public:
-    explicit Decoder(const std::string& library)
+    explicit Decoder(const std::string& library) : m_stream(new CRawFile)
     {
-        CRawFile* stream = new CRawFile;
         CFileSystemStd* files = new CFileSystemStd;
-        stream->AutoDiscard();
+        m_stream->AutoDiscard();
         files->AutoDiscard();
-        m_rex.SetStreamAndFile(stream, files);
+        m_rex.SetStreamAndFile(m_stream, files);
         if (!library.empty())
             m_rex.SetLibraryPath(library.c_str());
     }
 
     // Decodes the loop at path as the converter reads it, every frame of every slice; the
-    // reason when it fails.
+    // converter's reason when it fails.
     bool Decode(Loop& loop, std::string& reason)
     {
-        if (!ReadableFile(loop.path.c_str()))
+        if (loop.path.size() >= size_t(KixImport::kPathSize))
         {
-            reason = "not a readable file";
+            reason = QorErrText(QorErr::kPathTooLong);
             return false;
         }
         CProgramInfo prog;
-        if (!m_rex.GetProgramInfo(loop.path.c_str(), &prog) || !m_rex.GetRexInfo(&loop.info))
+        if (!m_rex.GetProgramInfo(loop.path.c_str(), &prog))
+        {
+            reason = LoopReadFailure(m_stream->OpenError(), m_rex.GetLastResult());
+            return false;
+        }
+        if (!m_rex.GetRexInfo(&loop.info))
             return Failed(reason);
         const int n = prog.kgGetSize();
         for (int k = 0; k < n; k++)
@@ -212,14 +163,14 @@ class Decoder
                 left -= uint32_t(got);
             }
         }
-        if (loop.bits != 16 && loop.bits != 24)
-        {
-            reason = "samples of " + std::to_string(loop.bits) + " bits cannot be installed";
-            return false;
-        }
         if (loop.frames > INT32_MAX)
         {
-            reason = "too many frames for an audio file";
+            reason = "loop too long: more than 2147483647 frames";
+            return false;
+        }
+        if (loop.bits != 16 && loop.bits != 24)
+        {
+            reason = "damaged loop file: bit depth other than 16 or 24";
             return false;
         }
         return true;
@@ -228,10 +179,11 @@ class Decoder
   private:
     bool Failed(std::string& reason)
     {
-        reason = LoopErrorText(m_rex.GetLastResult());
+        reason = LoopFailureReason(m_rex.GetLastResult());
         return false;
     }
 
+    CRawFile* m_stream; // owned by m_rex
     CImportRex m_rex;
     std::vector<float> m_audio = std::vector<float>(size_t(SageMaker::kAudioSize));
 };
@@ -274,45 +226,65 @@ long long DataXmlSize(const SuiteReport& suite)
     return size;
 }
 
-SuiteReport CheckSuite(const char* product, const char* name, const SageSuite& suite,
-                       const std::vector<Item>& items, Decoder& decoder)
+// The folder a path leads to in the end, links followed; empty when it cannot be resolved.
+std::string Resolved(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : "";
+}
+
+// The loops of one suite in the order of the run, each named as the converter names it; the
+// findings at the items' places.
+SuiteReport CheckSuite(const ScriptReading& reading, const ScriptSuite& suite,
+                       const std::string& productFolder, Decoder& decoder,
+                       std::vector<Finding>& findings)
 {
     SuiteReport report;
-    report.name = name;
-    report.files = suite.ListedCount();
-    report.productRefused = RefusedFolderName(product);
-    if (report.productRefused)
-        report.refused.push_back(product);
-    if (RefusedFolderName(name))
-        report.refused.push_back(name);
-
-    // The script's items, those the installer keeps among them in order.
-    int held = 0;
-    for (const Item& item : items)
+    report.name = suite.name;
+    report.files = int(suite.items.size());
+    if (RefusedFolderName(reading.product))
+        report.refused.push_back(reading.product);
+    if (RefusedFolderName(suite.name))
     {
-        if (!item.whole)
-            report.missing.push_back(item.path);
-        else if (held < suite.FileCount())
-            held++;
-        else
-            report.beyond64.push_back(item.path);
+        report.refused.push_back(suite.name);
+        findings.push_back({suite.line, suite.column, true,
+                            "no folder can be named \"" + suite.name +
+                                "\": the suite cannot be installed"});
     }
 
-    // The loops in the order of the run, naming each as the converter does.
     SageMaker names;
-    for (int j = 0; j < suite.FileCount(); j++)
+    for (const ScriptItem& item : suite.items)
     {
+        auto error = [&](const std::string& message)
+        { findings.push_back({item.line, item.column, true, message}); };
+        if (!item.held)
+        {
+            report.beyond64.push_back(item.path);
+            continue;
+        }
+        if (!item.whole || item.absolute)
+        {
+            report.missing.push_back(item.path);
+            continue;
+        }
         Loop loop;
-        loop.path = suite.FilePath(j);
+        loop.path = item.path;
         if (!QevFileExist(loop.path.c_str()))
         {
             report.missing.push_back(loop.path);
+            error("file missing: " + loop.path);
             continue;
         }
+        const std::string target = Resolved(loop.path);
+        if (!target.empty() && target.compare(0, productFolder.size() + 1, productFolder + "/") != 0)
+            findings.push_back({item.line, item.column, false,
+                                "the item leads outside the product folder, to " + target +
+                                    ": it is installed only where that file is shipped too"});
         std::string reason;
         if (!decoder.Decode(loop, reason))
         {
             report.failed.push_back({loop.path, reason});
+            error("the loop cannot be installed: " + reason + ": " + loop.path);
             continue;
         }
         char as[SageMaker::kLoopNameSize];
@@ -320,13 +292,30 @@ SuiteReport CheckSuite(const char* product, const char* name, const SageSuite& s
         loop.name = as;
         if (RefusedFolderName(loop.name))
         {
-            report.failed.push_back(
-                {loop.path, "the loop name \"" + loop.name + "\" cannot be a folder name"});
+            const std::string why = "the loop name \"" + loop.name + "\" cannot be a folder name";
+            report.failed.push_back({loop.path, why});
+            error("the loop cannot be installed: " + why + ": " + loop.path);
             continue;
         }
         names.TakeLoopName(as);
-        if (loop.name != PlainLoopName(loop.path))
+        char base[SageMaker::kLoopNameSize];
+        SageMaker::BaseLoopName(loop.path.c_str(), base);
+        const std::string plain = PlainLoopName(loop.path);
+        if (loop.name != plain)
+        {
             report.renamed.push_back({loop.path, loop.name});
+            const std::string why =
+                loop.name == base ? "its name is cut to fit"
+                : QevSameFileName(base, "data.xml") || QevSameFileName(base, "data.xml.quenzar-tmp")
+                    ? "its name is that of a file the suite writes"
+                    : "another loop of the suite has its name";
+            findings.push_back({item.line, item.column, false,
+                                "installed as \"" + loop.name + "\" (" + why + "): " + loop.path});
+        }
+        if (loop.sliceFrames.empty())
+            findings.push_back({item.line, item.column, false,
+                                "a loop without slices: installed as an empty Audio: " +
+                                    loop.path});
         report.loops.push_back(loop);
     }
 
@@ -403,10 +392,18 @@ std::string JsonList(const std::vector<std::string>& items)
 }
 
 void PrintJson(const std::string& product, size_t errors, size_t warnings,
-               const std::vector<SuiteReport>& suites)
+               const std::vector<Finding>& findings, const std::vector<SuiteReport>& suites)
 {
     std::string out = "{\"product\":" + Json(product) + ",\"errors\":" + std::to_string(errors) +
-                      ",\"warnings\":" + std::to_string(warnings) + ",\"suites\":[";
+                      ",\"warnings\":" + std::to_string(warnings) + ",\"findings\":[";
+    for (size_t i = 0; i < findings.size(); i++)
+    {
+        const Finding& f = findings[i];
+        out += std::string(i ? "," : "") + "{\"line\":" + std::to_string(f.line) +
+               ",\"column\":" + std::to_string(f.column) + ",\"severity\":" +
+               (f.error ? "\"error\"" : "\"warning\"") + ",\"message\":" + Json(f.message) + "}";
+    }
+    out += "],\"suites\":[";
     for (size_t i = 0; i < suites.size(); i++)
     {
         const SuiteReport& s = suites[i];
@@ -427,29 +424,18 @@ void PrintJson(const std::string& product, size_t errors, size_t warnings,
 }
 
 void PrintText(const std::string& product, const std::string& script, const std::string& library,
-               size_t errors, size_t warnings, const std::vector<SuiteReport>& suites)
+               size_t errors, size_t warnings, const std::vector<Finding>& findings,
+               const std::vector<SuiteReport>& suites)
 {
     printf("Product \"%s\" (%s)\n", product.c_str(), script.c_str());
     printf("Decoder %s\n", library.empty() ? "library beside quenzar-tool (the product ships none)"
                                            : library.c_str());
     for (const SuiteReport& s : suites)
-    {
         printf("Suite \"%s\": %d file%s, %zu to install, %.3f s (%lld frames), %lld bytes\n",
                s.name.c_str(), s.files, s.files == 1 ? "" : "s", s.loops.size(), s.seconds,
                s.frames, s.bytes);
-        for (size_t k = 0; k < s.refused.size(); k++)
-            printf("  error: no folder can be named \"%s\" (the %s name): the suite cannot be "
-                   "installed\n",
-                   s.refused[k].c_str(), k == 0 && s.productRefused ? "product's" : "suite's");
-        for (const std::string& path : s.missing)
-            printf("  error: missing: %s\n", path.c_str());
-        for (const std::string& path : s.beyond64)
-            printf("  error: beyond the 64 files of a suite: %s\n", path.c_str());
-        for (const Failure& f : s.failed)
-            printf("  error: cannot decode: %s: %s\n", f.path.c_str(), f.reason.c_str());
-        for (const Rename& r : s.renamed)
-            printf("  warning: installed as \"%s\": %s\n", r.as.c_str(), r.path.c_str());
-    }
+    for (const Finding& f : findings)
+        printf("%s\n", FindingLine(f).c_str());
     printf("%zu error%s, %zu warning%s: %s\n", errors, errors == 1 ? "" : "s", warnings,
            warnings == 1 ? "" : "s",
            errors ? "the product would not install completely" : "the product installs completely");
@@ -461,6 +447,16 @@ std::string ProgramFolder(const std::string& path)
     if (QorIsFolder(path.c_str()))
         return path + (path.back() == '/' ? "" : "/") + "Installer/";
     return path.substr(0, path.rfind('/') + 1);
+}
+
+// The parent of a program folder (that ends with its delimiter), with its delimiter: the folder
+// item paths are relative to.
+std::string ParentFolder(const std::string& programFolder)
+{
+    QorDir dir;
+    dir.SetPath(programFolder.c_str());
+    dir.CloseFolder();
+    return dir.GetPath();
 }
 } // namespace
 
@@ -481,7 +477,7 @@ int CheckCommand(int argc, char** argv)
     if (!realpath(path, absolute))
     {
         if (json)
-            PrintJson("", 1, 0, {});
+            PrintJson("", 1, 0, {}, {});
         return ToolInputError(kCommand, path, "no such product folder or install.xml");
     }
     const std::string given = absolute;
@@ -489,35 +485,45 @@ int CheckCommand(int argc, char** argv)
     const std::string script = programFolder + "install.xml";
     struct stat st;
     const bool isFile = stat(given.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-    InstallScript installer;
-    if ((isFile && given != script) || !installer.LoadScriptFrom(programFolder.c_str(), nullptr))
+    std::vector<char> bytes;
+    std::string why;
+    if ((isFile && given != script) || !ToolReadFile(script.c_str(), bytes, why))
     {
         if (json)
-            PrintJson("", 1, 0, {});
+            PrintJson("", 1, 0, {}, {});
         return ToolInputError(kCommand, isFile ? given : script, "no readable install.xml");
     }
 
+    const std::string text(bytes.begin(), bytes.end());
+    const std::string root = ParentFolder(programFolder);
+    ScriptReading reading = ReadScriptForCheck(text, root);
+    std::vector<Finding> findings = reading.findings;
+    std::vector<SuiteReport> suites;
     const std::string beside = programFolder + RexModule::FileName();
     const std::string library = QevFileExist(beside.c_str()) ? beside : "";
-    Decoder decoder(library);
-
-    const std::vector<std::vector<Item>> items = ScriptItems(installer, programFolder.c_str());
-    List1<SageSuite>& list = installer.SuiteList();
-    std::vector<SuiteReport> suites;
-    size_t errors = 0;
-    size_t warnings = 0;
-    for (int i = 0; i < list.Count(); i++)
+    if (reading.whole)
     {
-        const std::vector<Item> none;
-        suites.push_back(CheckSuite(installer.ProductName(), list.GetName(i), *list.GetData(i),
-                                    size_t(i) < items.size() ? items[size_t(i)] : none, decoder));
-        errors += suites.back().Errors();
-        warnings += suites.back().renamed.size();
+        CompareWithStandardXml(text, reading, findings);
+        if (RefusedFolderName(reading.product))
+            findings.push_back({reading.productLine, reading.productColumn, true,
+                                "no folder can be named \"" + reading.product +
+                                    "\" (the product's name): no suite can be installed"});
+        Decoder decoder(library);
+        const std::string productFolder = root.substr(0, root.size() - 1);
+        for (const ScriptSuite& suite : reading.suites)
+            suites.push_back(CheckSuite(reading, suite, productFolder, decoder, findings));
     }
+    // In the order of the script; findings of the script as a whole first.
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b)
+                     { return a.line != b.line ? a.line < b.line : a.column < b.column; });
+    size_t errors = 0;
+    for (const Finding& f : findings)
+        errors += f.error;
+    const size_t warnings = findings.size() - errors;
 
     if (json)
-        PrintJson(installer.ProductName(), errors, warnings, suites);
+        PrintJson(reading.product, errors, warnings, findings, suites);
     else
-        PrintText(installer.ProductName(), script, library, errors, warnings, suites);
+        PrintText(reading.product, script, library, errors, warnings, findings, suites);
     return errors ? kToolBadInput : kToolSuccess;
 }

@@ -12,6 +12,7 @@ void PrintHelp(FILE* to)
     for (const ToolCommand* c = kToolCommands; c->name; ++c)
         fprintf(to, "  %-12s %s\n", c->name, c->summary);
     fprintf(to, "\n'quenzar-tool COMMAND --help' describes a command.\n"
+                "'quenzar-tool --version' prints the version.\n"
                 "Exit status: 0 success, 1 bad input, 2 bad usage.\n");
 }
 } // namespace
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
         strcmp(argv[1], "help") == 0)
     {
         PrintHelp(stdout);
+        return kToolSuccess;
+    }
+    if (strcmp(argv[1], "--version") == 0)
+    {
+        printf("quenzar-tool %s\n", QZ_VERSION);
         return kToolSuccess;
     }
     for (const ToolCommand* c = kToolCommands; c->name; ++c)

@@ -29,6 +29,15 @@ bool IsContainer(const char* id)
            memcmp(id, "CAT ", 4) == 0;
 }
 
+// The position handed to a stream for an absolute address: one outside 32 bits (negative, or
+// 4 GiB and more) becomes the last 32-bit position, past the end of any source, so that reads
+// there fail instead of wrapping to other bytes.
+unsigned long StreamPosition(long long adr)
+{
+    return adr < 0 || adr > static_cast<long long>(UINT32_MAX) ? UINT32_MAX
+                                                                : static_cast<unsigned long>(adr);
+}
+
 // Values of a 16-bit allocation table from here on mark the end of a chain or a reserved block.
 constexpr long kFatReserved = 65520;
 // The table's first two entries are reserved: block b's entry is at b + 2.
@@ -123,16 +132,16 @@ void CDataStream::AdvanceReadPos(long dwBytes)
         static_cast<int32_t>(static_cast<uint32_t>(m_dwReadPos) + static_cast<uint32_t>(dwBytes));
 }
 
-long CDataStream::AbsoluteAddress(long dwOffset) const
+long long CDataStream::AbsoluteAddress(long dwOffset) const
 {
-    return m_dwAdrOffset + dwOffset + (m_bNero ? kNeroLeadIn : 0);
+    return static_cast<long long>(m_dwAdrOffset) + dwOffset + (m_bNero ? kNeroLeadIn : 0);
 }
 
 void CDataStream::Rewind(long dwOffset)
 {
-    const long adr = AbsoluteAddress(dwOffset);
+    const long long adr = AbsoluteAddress(dwOffset);
     m_dwReadPos = static_cast<int32_t>(adr);
-    OnRewind(static_cast<unsigned long>(adr));
+    OnRewind(StreamPosition(adr));
 }
 
 void CDataStream::Forward(long dwOffset)
@@ -152,7 +161,7 @@ bool CDataStream::RawNumberAt(long dwAdr, void* pBuffer, int size, int count)
     const long bytes = ByteCount(size, count);
     if (bytes < 0)
         return false;
-    OnRewind(static_cast<unsigned long>(dwAdr));
+    OnRewind(StreamPosition(dwAdr));
     AdvanceReadPos(bytes);
     if (!OnRead(pBuffer, static_cast<int>(bytes)))
         return false;

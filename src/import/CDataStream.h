@@ -66,7 +66,7 @@ class CDataStream
     virtual bool OnRead(void*, int) { return false; }
 
   private:
-    long AbsoluteAddress(long dwOffset) const;
+    long long AbsoluteAddress(long dwOffset) const;
     void AdvanceReadPos(long dwBytes);
     void ReverseNumbers(void* pBuffer, int size, int count) const;
     bool remap(long dwPos, long dwWanted, long* pAdr, long* pRun);

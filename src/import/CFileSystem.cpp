@@ -85,7 +85,7 @@ bool CFileSystem::OpenFolder(const char* path)
 
 bool CFileSystem::GetFolderList(const char* path, void* user, fsProc proc)
 {
-    if (!proc)
+    if (!path || !proc)
         return false;
     const bool getFile = m_bGetFile;
     const bool getFldr = m_bGetFldr;

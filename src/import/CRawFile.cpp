@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 CRawFile::CRawFile() = default;
 
@@ -33,20 +31,9 @@ bool CRawFile::OnOpen(const char* path)
         return false;
     }
     // A folder or a device would open but not read as a file; a FIFO would block the open.
-    std::error_code ec;
-    const std::filesystem::file_status status =
-        std::filesystem::status(std::filesystem::u8path(m_path), ec);
-    if (!std::filesystem::is_regular_file(status))
-    {
-        m_openError = std::filesystem::exists(status) ? QorErr::kNotAFile : QorErrFromCode(ec);
-        return false;
-    }
-    m_hFile = QorFileOpen(m_path, "rb");
+    m_hFile = QorOpenRegularFile(m_path, m_openError);
     if (!m_hFile)
-    {
-        m_openError = QorLastError();
         return false;
-    }
     long size = -1;
     if (fseek(m_hFile, 0, SEEK_END) == 0)
         size = ftell(m_hFile);
@@ -85,9 +72,11 @@ void CRawFile::OnForward(unsigned long dwOffset)
     m_dwFilePos += static_cast<uint32_t>(dwOffset);
 }
 
+// A position beyond 32 bits stands past the end of every file this stream opens (under 2 GiB),
+// so that reads there fail instead of wrapping to the bytes at the start.
 void CRawFile::OnRewind(unsigned long dwOffset)
 {
-    m_dwFilePos = static_cast<uint32_t>(dwOffset);
+    m_dwFilePos = dwOffset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(dwOffset);
 }
 
 void CRawFile::LoadBloc(int32_t iBloc)

@@ -33,7 +33,8 @@ class CSampleInfo
     int8_t playMode;
     uint32_t lpAdrL;
     uint32_t lpAdrR;
-    uint32_t dwSeekPos;
+    // 64-bit, so that it can stand past the last frame of the largest (32-bit) sample.
+    uint64_t dwSeekPos;
     int16_t iFolder;
     bool m_bValid;
 };

@@ -3,6 +3,7 @@
 #include "AutoDiscard.h"
 #include "QorPath.h"
 #include "QorString.h"
+#include "QorThread.h"
 
 #include <cstring>
 #include <string>
@@ -10,7 +11,8 @@
 
 namespace
 {
-// Every call into an importer goes through here: whatever it throws becomes the failure result.
+// Every call into an importer goes through here: whatever it throws becomes the failure result,
+// except the unwinding of a worker that ends at a check point.
 template <class Call, class Result> Result Guarded(Call call, Result failed)
 {
     try
@@ -19,6 +21,7 @@ template <class Call, class Result> Result Guarded(Call call, Result failed)
     }
     catch (...)
     {
+        QorThread::RethrowThreadExit();
         return failed;
     }
 }
@@ -75,9 +78,11 @@ bool KixImport::GetSampleInfo(int iSmpl, CSampleInfo* pSampleInfo)
 
 template <class T> long KixImport::FetchFrames(CSampleInfo& sinfo, T* data, long dwMaxSize)
 {
-    const long long left = static_cast<long long>(sinfo.dwSmplEnd) - sinfo.dwSeekPos + 1;
+    if (sinfo.dwSeekPos > sinfo.dwSmplEnd || !data)
+        return 0;
+    const long long left = static_cast<long long>(sinfo.dwSmplEnd - sinfo.dwSeekPos) + 1;
     const long n = static_cast<long>(dwMaxSize < left ? dwMaxSize : left);
-    if (n <= 0 || !data)
+    if (n <= 0)
         return 0;
     long got = Guarded([&] { return OnGetSampleData(sinfo, data, n); }, 0L);
     // An importer's answer never advances the position past what it was asked for.
@@ -85,7 +90,7 @@ template <class T> long KixImport::FetchFrames(CSampleInfo& sinfo, T* data, long
         got = 0;
     if (got > n)
         got = n;
-    sinfo.dwSeekPos += static_cast<uint32_t>(got);
+    sinfo.dwSeekPos += static_cast<uint64_t>(got);
     return got;
 }
 

@@ -156,3 +156,24 @@ std::string LoopFailureReason(long code)
         return std::string("decoder library unusable: ") + LoopErrorText(code);
     return std::string("damaged loop file: ") + LoopErrorText(code);
 }
+
+std::string LoopReadFailure(QorErr openError, long code)
+{
+    switch (openError)
+    {
+    case QorErr::kNone:
+        return LoopFailureReason(code);
+    case QorErr::kNotFound:
+        return "file missing";
+    case QorErr::kNoPermission:
+        return "file unreadable: no permission";
+    case QorErr::kNotAFile:
+        return "file unreadable: not a regular file";
+    case QorErr::kTooLarge:
+        return "file of 2 GiB or more";
+    case QorErr::kPathTooLong:
+        return "path too long";
+    default:
+        return "file unreadable";
+    }
+}

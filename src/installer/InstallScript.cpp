@@ -124,8 +124,19 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
 
     // Item paths are relative to the parent of the program's folder.
     dir.CloseFolder();
-    const char* root = dir.GetPath();
+    return ReadScript(dir.GetPath());
+}
 
+bool InstallScript::LoadScriptText(std::string bytes, const char* root)
+{
+    CloseLog();
+    SetDefaultLicense();
+    OpenText(std::move(bytes));
+    return ReadScript(root);
+}
+
+bool InstallScript::ReadScript(const char* root)
+{
     bool bProduct = false;
     char tag[512];
     while (GetTag(0, tag))

@@ -33,6 +33,9 @@ class InstallScript : public PocXml
     // The same from any program folder (the one that holds install.xml; item paths are
     // relative to its parent), logging to logPath, or nowhere when it is NULL; no lock.
     bool LoadScriptFrom(const char* programFolder, const char* logPath);
+    // The same for a script held in memory, item paths relative to root (a folder path with its
+    // delimiter), and no log.
+    bool LoadScriptText(std::string bytes, const char* root);
     // Enters (creating when needed) the publisher's folder of the support folder and takes the
     // installation lock there; its path, with the delimiter, in *folder. False, with Status()
     // kScriptBusy or kLogUnwritable, when either cannot be had.
@@ -67,6 +70,8 @@ class InstallScript : public PocXml
 
   private:
     void SetDefaultLicense();
+    // Reads the open script into the product, the suites and the licence.
+    bool ReadScript(const char* root);
     void LoadItem(SageSuite* suite, const char* root);
     // The suite of that name, merged with any earlier one: one name, one folder, one data.xml.
     SageSuite* SuiteNamed(const char* name);

@@ -396,23 +396,8 @@ bool SageMaker::AddRexFile(const char* path)
 
 std::string SageMaker::ReadFailure() const
 {
-    switch (m_pStream ? m_pStream->OpenError() : QorErr::kNone)
-    {
-    case QorErr::kNone:
-        return LoopFailureReason(Rex()->GetLastResult());
-    case QorErr::kNotFound:
-        return "file missing";
-    case QorErr::kNoPermission:
-        return "file unreadable: no permission";
-    case QorErr::kNotAFile:
-        return "file unreadable: not a regular file";
-    case QorErr::kTooLarge:
-        return "file of 2 GiB or more";
-    case QorErr::kPathTooLong:
-        return "path too long";
-    default:
-        return "file unreadable";
-    }
+    return LoopReadFailure(m_pStream ? m_pStream->OpenError() : QorErr::kNone,
+                           Rex()->GetLastResult());
 }
 
 bool SageMaker::ConvertLoop(const char* path)

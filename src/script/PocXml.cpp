@@ -56,8 +56,9 @@ bool StoreText(char* dst, size_t size, const std::string& raw)
 } // namespace
 
 PocXml::PocXml()
-    : m_hFile(nullptr), m_stemp(), m_bLoaded(false), m_xmlBuffer(), m_xmlLevel(-1), m_atrname(),
-      m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact), m_damageLine(0), m_bEmpty(false)
+    : m_hFile(nullptr), m_textPos(0), m_bText(false), m_stemp(), m_bLoaded(false), m_xmlBuffer(), m_xmlLevel(-1), m_atrname(),
+      m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact), m_damageLine(0), m_column(0),
+      m_damageColumn(0), m_tagLine(0), m_tagColumn(0), m_bEmpty(false)
 {
 }
 
@@ -73,17 +74,31 @@ bool PocXml::OpenFile(const char* path)
     return m_hFile != nullptr;
 }
 
+void PocXml::OpenText(std::string bytes)
+{
+    CloseFile();
+    m_text = std::move(bytes);
+    m_bText = true;
+}
+
 void PocXml::CloseFile()
 {
     if (m_hFile)
         fclose(m_hFile);
     m_hFile = nullptr;
+    m_text.clear();
+    m_textPos = 0;
+    m_bText = false;
     m_xmlLevel = -1;
     m_bLoaded = false;
     m_bEmpty = false;
     m_line = 1;
     m_damage = kIntact;
     m_damageLine = 0;
+    m_column = 0;
+    m_damageColumn = 0;
+    m_tagLine = 0;
+    m_tagColumn = 0;
     m_pushback.clear();
 }
 
@@ -94,6 +109,8 @@ void PocXml::SetDamage(Damage damage)
         return;
     m_damage = damage;
     m_damageLine = m_line;
+    m_damageColumn = m_column;
+    m_textPos = m_text.size(); // nothing more is read
 }
 
 const char* PocXml::DamageText(Damage damage)
@@ -126,18 +143,35 @@ bool PocXml::GetNextChar(char* c)
         m_pushback.pop_back();
         return true;
     }
-    if (!m_hFile || m_damage)
+    int b;
+    if (m_bText)
+    {
+        // Damage ends a text held in memory as it ends a file (SetDamage).
+        if (m_textPos >= m_text.size())
+            return false;
+        b = static_cast<unsigned char>(m_text[m_textPos++]);
+    }
+    else if (!m_hFile || m_damage || (b = fgetc(m_hFile)) == EOF)
         return false;
-    int b = fgetc(m_hFile);
-    if (b == EOF)
-        return false;
+    // Most bytes are plain characters: one column each.
+    if (b > '\n' && b < 0x80)
+    {
+        m_column++;
+        *c = static_cast<char>(b);
+        return true;
+    }
+    if (b == '\n')
+    {
+        m_line++;
+        m_column = 0;
+    }
+    else if ((b & 0xC0) != 0x80)
+        m_column++; // a UTF-8 continuation byte adds nothing to the column
     if (b == 0)
     {
         SetDamage(kNulByte);
         return false;
     }
-    if (b == '\n')
-        m_line++;
     *c = static_cast<char>(b);
     return true;
 }
@@ -153,6 +187,8 @@ bool PocXml::GetNextTag()
         if (!GetNextChar(&c))
             return false;
     } while (c != '<');
+    m_tagLine = m_line;
+    m_tagColumn = m_column;
 
     // The closing ">" is stored like any byte, so a tag text of kTagSize - 1 characters
     // already fills the buffer. A ">" inside a quoted value does not end the tag; a comment

@@ -41,6 +41,9 @@ class PocXml
     PocXml& operator=(const PocXml&) = delete;
 
     bool OpenFile(const char* path);
+    // Reads a script held in memory instead, as it would be read from a file (the publisher's
+    // check, the fuzz targets).
+    void OpenText(std::string bytes);
     void CloseFile();
 
     // Moves to the next element that opens at depth `level` and copies its name (cut to fit
@@ -71,10 +74,17 @@ class PocXml
     bool GetNextChar(char* c);
     bool GetNextTag();
 
+    // Where the "<" of the element that GetTag returned last stands: line from 1, column from 1
+    // in UTF-8 characters (bytes 0x80 to 0xBF, which continue a character, add nothing).
+    int TagLine() const { return m_tagLine; }
+    int TagColumn() const { return m_tagColumn; }
+
     Damage GetDamage() const { return m_damage; }
     // The line (from 1) where reading stopped when the document is damaged; the line being
     // read otherwise.
     int DamageLine() const { return m_damage ? m_damageLine : m_line; }
+    // The column of the character where reading stopped, as DamageLine.
+    int DamageColumn() const { return m_damage ? m_damageColumn : m_column; }
     static const char* DamageText(Damage damage);
 
     static bool strmatch(const char* a, const char* b);
@@ -94,6 +104,9 @@ class PocXml
     char TextEntity();
 
     FILE* m_hFile;
+    std::string m_text; // the script held in memory, read from m_textPos on
+    size_t m_textPos;
+    bool m_bText;
     char m_stemp[kTempSize];
     bool m_bLoaded;
     char m_xmlBuffer[kTagSize];
@@ -104,6 +117,10 @@ class PocXml
     int m_line;
     Damage m_damage;
     int m_damageLine;
+    int m_column;     // of the byte read last
+    int m_damageColumn;
+    int m_tagLine;    // of the "<" of the tag read last
+    int m_tagColumn;
     bool m_bEmpty;          // the element GetTag returned last has no content
     std::string m_pushback; // bytes to be read again, the next one last
 };

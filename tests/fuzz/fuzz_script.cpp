@@ -1,44 +1,12 @@
-// Feeds arbitrary bytes to the script reader, walked at several depths, and to the script
-// loading that the installer and the publisher's check both use.
-#include "InstallScript.h"
+// Feeds arbitrary bytes to the script reader, held in memory, walked at several depths. (The
+// script loading of the installer is fuzzed beside the publisher's check, in fuzz_check_script.)
+#include "PocXml.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-// A product folder of this process: Installer/install.xml is rewritten for every input and
-// the folder removed when the process ends.
-std::string g_root;
-
-void RemoveFolder()
-{
-    remove((g_root + "/Installer/install.xml").c_str());
-    rmdir((g_root + "/Installer").c_str());
-    rmdir(g_root.c_str());
-}
-
-const std::string& ProgramFolder()
-{
-    static std::string folder = []
-    {
-        char pattern[] = "/tmp/fuzz_script-XXXXXX";
-        if (!mkdtemp(pattern))
-            abort();
-        g_root = pattern;
-        std::string program = g_root + "/Installer/";
-        if (mkdir(program.c_str(), 0777) != 0)
-            abort();
-        atexit(RemoveFolder);
-        return program;
-    }();
-    return folder;
-}
-
 void Walk(PocXml& xml, int level, int max, int& budget)
 {
     char name[512];
@@ -68,7 +36,6 @@ void Helpers(PocXml& xml, std::string text)
     PocXml::file_name(text.c_str());
     xml.suite_name(text.c_str());
     xml.product_name(text.c_str());
-    PocXml::file_exist(text.c_str());
     PocXml::path_verify(&text[0]);
     PocXml::strtrim(&text[0]);
 }
@@ -76,35 +43,15 @@ void Helpers(PocXml& xml, std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& program = ProgramFolder();
-    std::string script = program + "install.xml";
-    FILE* file = fopen(script.c_str(), "wb");
-    if (!file)
-        abort();
-    if (size && fwrite(data, 1, size, file) != size)
-        abort();
-    fclose(file);
-
-    std::string bytes(reinterpret_cast<const char*>(data), size);
-    int max = size ? 1 + data[0] % 64 : 1;
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const int max = size ? 1 + data[0] % 64 : 1;
 
     PocXml xml;
-    if (xml.OpenFile(script.c_str()))
-    {
-        int budget = 100000;
-        Walk(xml, 0, max, budget);
-        Walk(xml, 0, 512, budget);
-    }
+    xml.OpenText(bytes);
+    int budget = 100000;
+    Walk(xml, 0, max, budget);
+    Walk(xml, 0, 512, budget);
     Helpers(xml, bytes);
 
-    InstallScript loader;
-    loader.LoadScriptFrom(program.c_str(), nullptr);
-    List1<SageSuite>& suites = loader.SuiteList();
-    for (int i = 0; i < suites.Count(); i++)
-    {
-        SageSuite* suite = suites.GetData(i);
-        for (int j = 0; j < suite->FileCount(); j++)
-            PocXml::file_name(suite->FilePath(j));
-    }
     return 0;
 }

@@ -207,6 +207,7 @@ TEST(CFileSystem, FolderListGoesToTheCallbackOnly)
     EXPECT_EQ(0, fs.FolderCount());
     EXPECT_EQ(0, fs.FileCount());
     EXPECT_FALSE(fs.GetFolderList((loops.folder / "missing").c_str(), &names, CollectName));
+    EXPECT_FALSE(fs.GetFolderList(nullptr, &names, CollectName));
     // Listing works as before afterwards.
     ASSERT_TRUE(fs.OpenFolder(loops.folder.Folder().c_str()));
     EXPECT_EQ((std::vector<std::string>{"sub", "sub2"}), Folders(fs));

@@ -116,6 +116,25 @@ TEST(CRawFile, ReadsPastTheEndFail)
     EXPECT_FALSE(whole.GetNumber(&one, 1, 1));
 }
 
+TEST(CRawFile, AddressesBeyond32BitsDoNotWrapToTheStart)
+{
+    if (sizeof(long) < 8)
+        GTEST_SKIP() << "a long holds no address of 4 GiB here";
+    ImportTestFolder folder;
+    const std::string path = folder.Write("short.bin", PatternBytes(100));
+    const long long k4GiB = 0x100000000LL;
+    for (long long adr : {k4GiB, k4GiB + 10, 3 * k4GiB + 99, -1LL, -k4GiB + 10})
+    {
+        CRawFile file;
+        ASSERT_TRUE(file.OpenFile(path.c_str()));
+        unsigned char one;
+        EXPECT_FALSE(file.GetNumberAt(static_cast<long>(adr), &one, 1, 1)) << adr;
+        EXPECT_FALSE(file.RawNumberAt(static_cast<long>(adr), &one, 1, 1)) << adr;
+        file.Rewind(static_cast<long>(adr));
+        EXPECT_FALSE(file.GetNumber(&one, 1, 1)) << adr;
+    }
+}
+
 TEST(CRawFile, ZeroByteFileOpensEmpty)
 {
     ImportTestFolder folder;

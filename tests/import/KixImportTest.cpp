@@ -1,6 +1,7 @@
 #include "CFileSystemStd.h"
 #include "CRawFile.h"
 #include "KixImportEx.h"
+#include "QorThread.h"
 
 #include "ImportTestFiles.h"
 
@@ -438,6 +439,66 @@ TEST(KixImport, RequestsOutsideTheSampleAskTheImporterForNothing)
         EXPECT_EQ(asked, importer.asked) << c.what;
         EXPECT_EQ(c.seekPos + static_cast<uint32_t>(c.asked), sample.dwSeekPos) << c.what;
     }
+}
+
+TEST(KixImport, TheLastFrameOfTheLargestSampleIsDeliveredOnce)
+{
+    FakeImporter importer;
+    CSampleInfo sample;
+    sample.dwSmplEnd = 0xFFFFFFFF;
+    sample.dwSeekPos = 0xFFFFFFFE;
+    float data[4];
+    EXPECT_EQ(2, importer.GetSampleData(sample, data, 4));
+    // The position stands past the last frame instead of wrapping to frame 0.
+    EXPECT_EQ(0x100000000u, sample.dwSeekPos);
+    for (int again = 0; again < 2; again++)
+        EXPECT_EQ(0, importer.GetSampleData(sample, data, 4)) << again;
+    EXPECT_EQ(std::vector<long>{2}, importer.asked);
+}
+
+// A worker whose importer reaches a check point after a stop request.
+class StoppedInsideTheImporter : public QorThread
+{
+  public:
+    ~StoppedInsideTheImporter() override { Join(); }
+    bool returned = false;
+
+  protected:
+    class Importer : public KixImportEx
+    {
+      public:
+        explicit Importer(QorThread& thread) : m_thread(thread) {}
+
+      protected:
+        bool OnGetSampleInfo(int, CSampleInfo*) override
+        {
+            m_thread.CheckPoint();
+            return true;
+        }
+
+      private:
+        QorThread& m_thread;
+    };
+
+    void OnRun() override
+    {
+        Importer importer(*this);
+        Stop();
+        CSampleInfo sample;
+        importer.GetSampleInfo(0, &sample);
+        returned = true;
+    }
+};
+
+TEST(KixImport, AWorkerStoppedInsideTheImporterEndsThere)
+{
+    // The framework's catch-all lets the check point's unwinding through: the worker ends, and
+    // the process is not aborted for an unwinding that was swallowed.
+    StoppedInsideTheImporter worker;
+    ASSERT_TRUE(worker.Start(1, 0));
+    worker.Join();
+    EXPECT_FALSE(worker.returned);
+    EXPECT_FALSE(worker.IsRunning());
 }
 
 TEST(KixImport, SampleInfoStartsFromAResetRecord)

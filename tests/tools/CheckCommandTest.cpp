@@ -56,6 +56,13 @@ class CheckCommandTest : public ::testing::Test
     std::string m_product;
 };
 
+// The "suites" part of check's JSON, from its key to the end.
+std::string SuitesPart(const std::string& json)
+{
+    const size_t at = json.find("\"suites\":");
+    return at == std::string::npos ? json : json.substr(at);
+}
+
 TEST_F(CheckCommandTest, Usage)
 {
     const struct
@@ -78,6 +85,10 @@ TEST_F(CheckCommandTest, Usage)
         }
     }
     EXPECT_NE(std::string::npos, RunTool({"--help"}, m_dir).out.find("check"));
+    const Result version = RunTool({"--version"}, m_dir);
+    EXPECT_EQ(0, version.status);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("quenzar-tool [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
 }
 
 TEST_F(CheckCommandTest, NoScriptIsAnError)
@@ -87,7 +98,8 @@ TEST_F(CheckCommandTest, NoScriptIsAnError)
     {
         const Result r = RunTool({"check", path, "--json"}, m_dir);
         EXPECT_EQ(1, r.status) << path;
-        EXPECT_EQ("{\"product\":\"\",\"errors\":1,\"warnings\":0,\"suites\":[]}\n", r.out);
+        EXPECT_EQ("{\"product\":\"\",\"errors\":1,\"warnings\":0,\"findings\":[],\"suites\":[]}\n",
+                  r.out);
         EXPECT_FALSE(r.err.empty());
     }
     // Another file than the script is not taken for it.
@@ -117,7 +129,8 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
     EXPECT_EQ(1, r.status);
     // The too long item is cut where the installer cuts it; it takes one of the 64 places.
     const std::string cut = m_product + "/Loops/" + std::string(511 - 6, 'x');
-    EXPECT_EQ("{\"product\":\"Kit\",\"errors\":6,\"warnings\":0,\"suites\":["
+    EXPECT_NE(std::string::npos, r.out.find("{\"product\":\"Kit\",\"errors\":6,\"warnings\":0,"));
+    EXPECT_EQ("\"suites\":["
               "{\"name\":\"Big\",\"files\":67,\"missing\":[\"" +
                   cut + "\"],\"beyond64\":[\"" + paths[63] + "\",\"" + paths[64] + "\",\"" +
                   paths[65] +
@@ -129,7 +142,7 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
                   m_product +
                   "/Loops/..rx2\",\"reason\":\"the loop name \\\".\\\" cannot be a folder "
                   "name\"}],\"renamed\":[],\"refused\":[],\"frames\":0,\"bytes\":#}]}\n",
-              std::regex_replace(r.out, std::regex("\"bytes\":[0-9]+"), "\"bytes\":#"));
+              std::regex_replace(SuitesPart(r.out), std::regex("\"bytes\":[0-9]+"), "\"bytes\":#"));
     // 63 audio files of 10 mono 16-bit frames and their data.xml; nothing for the others.
     std::smatch bytes;
     ASSERT_TRUE(std::regex_search(r.out, bytes, std::regex("\"bytes\":([0-9]+)")));
@@ -138,9 +151,11 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
 
     const Result text = RunTool({"check", m_product}, m_dir);
     EXPECT_EQ(1, text.status);
-    EXPECT_NE(std::string::npos,
-              text.out.find("  error: beyond the 64 files of a suite: " + paths[65] + "\n"));
-    EXPECT_NE(std::string::npos, text.out.find("  error: no folder can be named \"a/b\""));
+    EXPECT_TRUE(std::regex_search(
+        text.out, std::regex("\ninstall\\.xml:3:[0-9]+: error: beyond the 64 files a suite holds: "
+                             "not installed: [^\n]*/L165\\.rx2\n")))
+        << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("install.xml:4:1: error: no folder can be named \"a/b\""));
     EXPECT_NE(std::string::npos, text.out.find("6 errors, 0 warnings"));
 }
 
@@ -151,6 +166,9 @@ TEST_F(CheckCommandTest, AProductWithoutNameHasNoFolder)
     const Result r = RunTool({"check", m_product, "--json"}, m_dir);
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.out.find("\"refused\":[\"\"],\"frames\":0,\"bytes\":0}"));
+    EXPECT_NE(std::string::npos,
+              RunTool({"check", m_product}, m_dir)
+                  .out.find("install.xml:2:1: error: no folder can be named \"\" (the product's name)"));
 }
 
 TEST_F(CheckCommandTest, TheProductsOwnDecoderLibraryDecides)
@@ -164,13 +182,14 @@ TEST_F(CheckCommandTest, TheProductsOwnDecoderLibraryDecides)
            "<item>Loops/Real.rx2</item></suite></product>\n");
     const Result r = RunTool({"check", m_product, "--json"}, m_dir);
     EXPECT_EQ(1, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("{\"product\":\"Kit\",\"errors\":2,\"warnings\":0,"));
     const std::string expected =
-        "{\"product\":\"Kit\",\"errors\":2,\"warnings\":0,\"suites\":[{\"name\":\"S\",\"files\":3,"
+        "\"suites\":[{\"name\":\"S\",\"files\":3,"
         "\"missing\":[],\"beyond64\":[],\"failed\":[{\"path\":\"" +
         m_product + "/Loops/B.rx2\",\"reason\":\"out of memory\"},{\"path\":\"" + m_product +
-        "/Loops/Real.rx2\",\"reason\":\"not a loop file (does not begin with FORM)\"}],"
+        "/Loops/Real.rx2\",\"reason\":\"not a loop file: does not begin with FORM\"}],"
         "\"renamed\":[],\"refused\":[],\"frames\":120,\"bytes\":";
-    EXPECT_EQ(expected, r.out.substr(0, expected.size()));
+    EXPECT_EQ(expected, SuitesPart(r.out).substr(0, expected.size()));
 }
 
 TEST_F(CheckCommandTest, RenamedLoopsAreWarningsOnly)
@@ -184,12 +203,138 @@ TEST_F(CheckCommandTest, RenamedLoopsAreWarningsOnly)
            longName + "</item></suite></product>\n");
     const Result r = RunTool({"check", m_product}, m_dir);
     EXPECT_EQ(0, r.status) << r.out;
-    EXPECT_NE(std::string::npos, r.out.find("  warning: installed as \"Funk(1)\": " + m_product +
-                                            "/Loops/B/Funk.rx2\n"));
     EXPECT_NE(std::string::npos,
-              r.out.find("  warning: installed as \"" + std::string(63, 'n') + "\": "));
+              r.out.find("install.xml:2:66: warning: installed as \"Funk(1)\" (another loop of the "
+                         "suite has its name): " +
+                         m_product + "/Loops/B/Funk.rx2\n"))
+        << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("install.xml:2:95: warning: installed as \"" +
+                                            std::string(63, 'n') + "\" (its name is cut to fit)"))
+        << r.out;
     EXPECT_NE(std::string::npos, r.out.find("(80 frames)"));
     EXPECT_NE(std::string::npos, r.out.find("Decoder library beside quenzar-tool"));
     EXPECT_NE(std::string::npos, r.out.find("0 errors, 2 warnings"));
+}
+TEST_F(CheckCommandTest, EachFindingAtItsPlace)
+{
+    // Files some cases need: a loop, a loop without slices, a file of 2 GiB (sparse), a folder
+    // where a loop should be, a loop outside the product and a link to it, a deep path.
+    Loop("A.rx2");
+    convert::TestLoop empty;
+    const loopbytes::Bytes noSlices = convert::LoopFile(empty);
+    std::ofstream(m_product + "/Loops/Empty.rx2", std::ios::binary)
+        .write(reinterpret_cast<const char*>(noSlices.data()), std::streamsize(noSlices.size()));
+    Loop("data.xml.rx2");
+    Text("Text.rx2", "no loop");
+    fs::resize_file(Text("Huge.rx2", ""), 0x80000000ULL);
+    fs::create_directories(m_product + "/Loops/Folder.rx2");
+    Loop("../../Outside.rx2");
+    fs::create_symlink(fs::path(m_product).parent_path() / "Outside.rx2",
+                       m_product + "/Loops/Link.rx2");
+    const std::string deep = "Loops/" + std::string(100, 'd') + "/" + std::string(100, 'e') + "/" +
+                             std::string(100, 'f') + ".rx2";
+    fs::create_directories(fs::path(m_product + "/" + deep).parent_path());
+    fs::copy_file(m_product + "/Loops/A.rx2", m_product + "/" + deep);
+
+    const std::string ok = "<item>Loops/A.rx2</item>";
+    const std::string deepNest = std::string("<a>") + [] {
+        std::string s;
+        for (int i = 0; i < 70; i++)
+            s += "<n>";
+        return s;
+    }();
+    const struct
+    {
+        const char* what;
+        std::string script; // the whole of install.xml
+        std::string finding; // the finding's line, from its start, up to here
+        bool asIs = false;   // else the script is closed and given a licence
+    } cases[] = {
+        // errors of a damaged script: nothing installs
+        {"tag too long", "<product name='P'>\n<suite name='S'>\n<" + std::string(5000, 'x') + ">",
+         "install.xml:3:5002: error: the script cannot be read: a tag longer than 4094", true},
+        {"nested too deep", "<product name='P'>\n" + deepNest,
+         "install.xml:2:192: error: the script cannot be read: elements nested more than 64", true},
+        {"end inside a tag", "<product name='P'>\n<suite name='S'>\n<item",
+         "install.xml:3:5: error: the script cannot be read: the file ends inside a tag", true},
+        {"NUL byte", "<product name='P'>\n<suite name='S'>\n  " + std::string(1, '\0') + ok,
+         "install.xml:3:3: error: the script cannot be read: a NUL byte"},
+        {"empty", "", "install.xml: error: the script is empty"},
+        {"no product", "<License>L</License>", "install.xml: error: no product element"},
+        // errors of one loop or suite
+        {"absolute item", "<product name='P'>\n<suite name='S'>\n  <item>/Loops/A.rx2</item>",
+         "install.xml:3:3: error: absolute item path \"/Loops/A.rx2\""},
+        {"missing file", "<product name='P'><suite name='S'>\n\n<item>Loops/B.rx2</item>",
+         "install.xml:3:1: error: file missing: " + m_product + "/Loops/B.rx2"},
+        {"not a loop", "<product name='P'><suite name='S'>\n<item>Loops/Text.rx2</item>",
+         "install.xml:2:1: error: the loop cannot be installed: not a loop file: fewer than 12"},
+        {"2 GiB", "<product name='P'><suite name='S'>\n" + ok + "<item>Loops/Huge.rx2</item>",
+         "install.xml:2:25: error: the loop cannot be installed: file of 2 GiB or more"},
+        {"path too long", "<product name='P'><suite name='S'>\n<item>" + deep + "</item>",
+         "install.xml:2:1: error: the loop cannot be installed: path too long"},
+        {"a folder", "<product name='P'><suite name='S'>\n<item>Loops/Folder.rx2</item>",
+         "install.xml:2:1: error: the loop cannot be installed: file unreadable: not a regular"},
+        {"refused suite", "<product name='P'>\n <suite name='a/b'>" + ok,
+         "install.xml:2:2: error: no folder can be named \"a/b\""},
+        {"beyond 64", "<product name='P'><suite name='S'>\n" + [&] {
+             std::string items;
+             for (int i = 0; i < 64; i++)
+                 items += ok + "\n";
+             return items;
+         }() + "  <item>Loops/A.rx2</item>",
+         "install.xml:66:3: error: beyond the 64 files a suite holds"},
+        // warnings
+        {"merged suites", "<product name='P'><suite name='S'>" + ok + "</suite>\n<suite name='S'>" + ok,
+         "install.xml:2:1: warning: suite \"S\" repeats the suite of line 1"},
+        {"named like data.xml", "<product name='P'><suite name='S'>\n<item>Loops/data.xml.rx2</item>",
+         "install.xml:2:1: warning: installed as \"data.xml(1)\" (its name is that of a file"},
+        {"double quotes", "<product name='P'>\n<suite name=\"S\">" + ok,
+         "install.xml:2:13: warning: an attribute value in double quotes"},
+        {"not UTF-8", "<product name='P'>\n<suite name='Caf\xE9'>" + ok,
+         "install.xml:2:17: warning: bytes that are not UTF-8"},
+        {"literal &", "<product name='P & Q'>\n<suite name='S'>" + ok,
+         "install.xml:1:18: warning: an \"&\" that begins no entity reference"},
+        {"leads outside", "<product name='P'><suite name='S'>\n<item>Loops/../../Outside.rx2</item>",
+         "install.xml:2:1: warning: the item leads outside the product folder"},
+        {"link outside", "<product name='P'><suite name='S'>\n<item>Loops/Link.rx2</item>",
+         "install.xml:2:1: warning: the item leads outside the product folder"},
+        {"no slices", "<product name='P'><suite name='S'>\n<item>Loops/Empty.rx2</item>",
+         "install.xml:2:1: warning: a loop without slices: installed as an empty Audio"},
+        {"no License", "<product name='P'><suite name='S'>" + ok + "</suite></product>",
+         "install.xml: warning: no License element: the installer shows its built-in licence"},
+        {"product name cut", "<product name='" + std::string(70, 'p') + "'><suite name='S'>\n" + ok,
+         "install.xml:1:1: warning: the product name is cut to 63 bytes"},
+        {"standard XML reads otherwise", "<product name='P'>\n<suite>" + ok,
+         "install.xml:2:1: warning: standard XML reads a suite's name as \"\", the installer as "
+         "\"P\""},
+        {"standard XML rejects", "<product name='P'>\n<suite name='S'>\n<item>Loops/A.rx2</itm>",
+         "install.xml:3:"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string script = c.script;
+        // Closed and given a licence unless the case is about the end of the file or licence.
+        if (!c.asIs && c.script.find("<product") != std::string::npos &&
+            c.script.find("</product>") == std::string::npos)
+            script += "</suite>\n</product>\n<License>L</License>\n";
+        std::ofstream(m_product + "/Installer/install.xml", std::ios::binary) << script;
+        const Result r = RunTool({"check", m_product}, m_dir);
+        EXPECT_NE(std::string::npos, r.out.find("\n" + c.finding)) << c.what << "\n" << r.out;
+        const bool error = c.finding.find(": error: ") != std::string::npos;
+        if (error)
+        {
+            EXPECT_EQ(1, r.status) << c.what;
+        }
+        // The JSON form carries the same finding with its place.
+        const Result json = RunTool({"check", m_product, "--json"}, m_dir);
+        std::smatch place;
+        if (std::regex_search(c.finding, place, std::regex("^install\\.xml:([0-9]+):([0-9]+):")))
+        {
+            EXPECT_NE(std::string::npos,
+                      json.out.find("{\"line\":" + place[1].str() + ",\"column\":" + place[2].str() +
+                                    ",\"severity\":\"" + (error ? "error" : "warning") + "\""))
+                << c.what << "\n" << json.out;
+        }
+    }
 }
 } // namespace

@@ -279,6 +279,7 @@ TEST(QorDir, LocalFolderHoldsTheProgram)
 TEST_F(QorDirTest, SupportFolderFollowsXdgDataHome)
 {
     EnvGuard guard;
+    ASSERT_EQ(mkdir((m_temp / "home").c_str(), 0777), 0);
     setenv("HOME", (m_temp / "home").c_str(), 1);
     struct Case
     {

@@ -177,9 +177,10 @@ TEST(QorThread, FinishMeMarksFinished)
     w.inside.WaitOpen();
     w.FinishMe(false);
     EXPECT_FALSE(w.IsRunning());
-    // The old thread is reaped before a new one starts.
+    // A new one starts only once the old thread has left (Start refuses rather than waits).
     w.release.Open();
-    ASSERT_TRUE(w.Start(2, 0));
+    while (!w.Start(2, 0))
+        std::this_thread::yield();
     w.Join();
     EXPECT_EQ(2, w.runs.load());
 }

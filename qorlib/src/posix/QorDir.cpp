@@ -19,10 +19,14 @@ std::string AbsoluteEnv(const char* name)
     return value && value[0] == '/' ? value : "";
 }
 
-// Creates every missing level of an absolute folder path with the given mode.
-bool MakeFolders(const std::string& path, mode_t mode)
+// Creates every missing level of an absolute folder path below base with the given mode; base
+// itself must exist (an empty base: every level may be made).
+bool MakeFolders(const std::string& path, const std::string& base, mode_t mode)
 {
-    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    if (!base.empty() && !QorIsFolder(base.c_str()))
+        return false;
+    for (size_t slash = path.find('/', base.empty() ? 1 : base.size() + 1);;
+         slash = path.find('/', slash + 1))
     {
         std::string level = path.substr(0, slash);
         if (mkdir(level.c_str(), mode) != 0 && errno != EEXIST)
@@ -123,8 +127,10 @@ bool QorDir::SetPath(XPATH kPath)
                 return false;
             support = home + "/.local/share";
         }
-        // A fresh account may lack it; the base directory rules create it private.
-        return MakeFolders(support, 0700) && Commit(support);
+        // A fresh account may lack it; the base directory rules create it private. The home
+        // folder itself is never made: without it the account is not set up.
+        const bool inHome = !home.empty() && support.compare(0, home.size() + 1, home + "/") == 0;
+        return MakeFolders(support, inHome ? home : std::string(), 0700) && Commit(support);
     }
     case kPathDesktop:
     {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,29 @@ std::string QorProgramPath()
 FILE* QorFileOpen(const char* path, const char* mode)
 {
     return fopen(path, mode);
+}
+
+FILE* QorOpenRegularFile(const char* path, QorErr& error)
+{
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+    {
+        error = QorLastError();
+        return nullptr;
+    }
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const int flags = regular ? fcntl(fd, F_GETFL) : -1;
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb")
+                                                                             : nullptr;
+    if (!file)
+    {
+        error = regular ? QorLastError() : QorErr::kNotAFile;
+        close(fd);
+        return nullptr;
+    }
+    error = QorErr::kNone;
+    return file;
 }
 
 bool QorRenameReplacing(const char* oldname, const char* newname)

@@ -1,6 +1,7 @@
 #include "QorThread.h"
 
 #include <cerrno>
+#include <cxxabi.h>
 #include <sched.h>
 #include <time.h>
 
@@ -13,7 +14,8 @@ thread_local QorThread* t_current = nullptr;
 } // namespace
 
 QorThread::QorThread()
-    : m_userId(0), m_threadId(), m_bRunning(false), m_stopit(0), m_bJoinable(false)
+    : m_userId(0), m_threadId(), m_bRunning(false), m_stopit(0), m_bAlive(false),
+      m_bJoinable(false)
 {
 }
 
@@ -21,9 +23,9 @@ QorThread::~QorThread()
 {
     if (!m_bJoinable)
         return;
-    // A finished thread is reaped; a running one is left alone, as the owner should have
-    // ended and joined it.
-    if (m_bRunning.load())
+    // A thread that has left Run is reaped; one still inside (running, or marked finished by
+    // Kill or FinishMe) is left alone, as the owner should have ended and joined it.
+    if (m_bAlive.load())
         pthread_detach(m_threadId);
     else
         pthread_join(m_threadId, nullptr);
@@ -67,6 +69,23 @@ void QorThread::CheckPoint()
     // the thread finished on the way out.
     if (t_current == this && m_stopit.load() > 0)
         pthread_exit(nullptr);
+}
+
+// A forced unwind carries no object, so its handler's reference is bound to none: the null check
+// of the sanitizer must not take that for a fault.
+__attribute__((no_sanitize("null"))) void QorThread::RethrowThreadExit()
+{
+    try
+    {
+        throw;
+    }
+    catch (abi::__forced_unwind&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
 }
 
 void QorThread::Join()

@@ -1,8 +1,10 @@
 #include "QorDir.h"
 
+#include "QorPath.h"
 #include "QorString.h"
 
 #include <cstring>
+#include <string>
 
 QorDir::QorDir() : m_delim('\\'), m_delimCount(0), m_bPosix(true)
 {
@@ -42,9 +44,24 @@ void QorDir::VerifPath()
     Commit(m_path);
 }
 
-bool QorDir::OpenFolder(const char* name)
+namespace
+{
+// One level below the current folder, as the normalised path will hold it (trailing blanks
+// dropped): not empty (a blank-only name would stay where it is), "." or "..", no delimiter.
+bool OneLevel(const char* name)
 {
     if (!name)
+        return false;
+    std::string level = name;
+    while (!level.empty() && level.back() == ' ')
+        level.pop_back();
+    return QorNameAllowed(level.c_str());
+}
+} // namespace
+
+bool QorDir::OpenFolder(const char* name)
+{
+    if (!OneLevel(name))
         return false;
     std::string before = m_path;
     if (!Commit(before + name))
@@ -60,7 +77,7 @@ bool QorDir::CreateFolder(const char* name)
 {
     if (OpenFolder(name))
         return true;
-    if (!name)
+    if (!OneLevel(name))
         return false;
     std::string before = m_path;
     if (!Commit(before + name))

@@ -28,8 +28,10 @@ class QorDir
     char* GetPath() { return m_path; }
 
     // Steps into subfolder name when it exists; otherwise the path stays and the result is false.
+    // name is one level (trailing blanks dropped): a blank-only name, ".", ".." and a name with
+    // a delimiter are refused.
     bool OpenFolder(const char* name);
-    // Steps into subfolder name, creating it (only the last level) when missing.
+    // Steps into subfolder name, creating it when missing; names as for OpenFolder.
     bool CreateFolder(const char* name);
     // Steps up one level; a single-level path stays. The argument is not used.
     void CloseFolder(const char* folder = nullptr);

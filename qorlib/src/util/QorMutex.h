@@ -1,18 +1,20 @@
 #pragma once
 #include "QorOsTypes.h"
 
-// A lock created on first MutexInit.
+// A lock (not recursive), created with the object so that it locks even when MutexInit is
+// never called.
 class QorMutex
 {
   public:
-    QorMutex() : m_mutex(nullptr) {}
+    QorMutex() : m_mutex(nullptr) { MutexInit(); }
     ~QorMutex();
     QorMutex(const QorMutex&) = delete;
     QorMutex& operator=(const QorMutex&) = delete;
 
-    // Creates the lock (not recursive) unless it exists; false when it could not be made.
+    // Creates the lock unless it exists; false when it could not be made (only when memory
+    // ran out at construction and still does).
     bool MutexInit();
-    // Lock and unlock; both do nothing before a successful MutexInit.
+    // Lock and unlock; both do nothing when the lock could not be made.
     void MutexLock();
     void MutexUnlock();
 

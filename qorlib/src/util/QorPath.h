@@ -1,4 +1,6 @@
 #pragma once
+#include "QorError.h"
+
 #include <cstdio>
 #include <string>
 
@@ -20,6 +22,10 @@ const char* QorLeafName(const char* path);
 
 // fopen with a UTF-8 path; the mode's "b" or "t" keeps its meaning on every platform.
 [[nodiscard]] FILE* QorFileOpen(const char* path, const char* mode);
+// Opens path for reading in binary mode when it is a regular file. The type is tested on the
+// open file, so nothing swapped in between can take its place, and opening never waits (a pipe
+// is refused, not waited on). Null with the reason in error otherwise.
+[[nodiscard]] FILE* QorOpenRegularFile(const char* path, QorErr& error);
 // Reads the whole file at path into bytes; false (bytes empty) when it cannot be read.
 [[nodiscard]] bool QorReadFile(const char* path, std::string& bytes);
 // Renames oldname to newname, replacing a file that has that name, as one step where the

@@ -5,7 +5,8 @@
 
 // Base of an object that owns one worker thread: a subclass supplies OnRun, Start runs it on a
 // new thread. The destructor neither stops nor waits for the thread: the owner ends it and
-// calls Join before destroying the object.
+// calls Join before destroying the object. After Kill or FinishMe the thread may still be
+// inside OnRun; Start and the destructor never wait for it (only Join does).
 class QorThread
 {
   public:
@@ -14,7 +15,8 @@ class QorThread
     QorThread(const QorThread&) = delete;
     QorThread& operator=(const QorThread&) = delete;
 
-    // Starts OnRun on a new thread; false when one is running or none could be created.
+    // Starts OnRun on a new thread; false when one is running (also one marked finished by Kill
+    // or FinishMe that has not left OnRun yet) or none could be created.
     // priority 0: default attributes. Otherwise, on POSIX, explicit scheduling with that
     // priority, kept within the range of the calling thread's policy; on Windows -2, -1, 1 and
     // 2 are the relative priorities lowest to highest and any other value keeps the normal
@@ -27,8 +29,14 @@ class QorThread
     // Requests a stop; the thread notices it in CheckPoint.
     void Stop() { m_stopit.fetch_add(1); }
     // Called by OnRun from time to time: after a stop request the thread ends here, unwinding
-    // OnRun's stack (a catch-all in OnRun must rethrow). Does nothing on any other thread.
+    // OnRun's stack (a catch-all on the way must call RethrowThreadExit). Does nothing on any
+    // other thread.
     void CheckPoint();
+    // Called inside a catch-all handler (catch (...)) that may run on a worker: when the
+    // exception being handled is a check point's unwinding, it goes on (rethrown); any other
+    // returns and stays handled. Swallowing the unwinding would keep a stopped thread alive,
+    // and on POSIX abort the process.
+    static void RethrowThreadExit();
     // Marks the thread as finished; the argument is not used.
     void FinishMe(bool bAbort);
     // Waits until the last started thread has ended; returns at once when there is none.
@@ -54,6 +62,7 @@ class QorThread
     QOR_THREAD_ID m_threadId;     // the last created thread, valid while m_bJoinable
     std::atomic<bool> m_bRunning; // the running state
     std::atomic<int> m_stopit;    // stop requests since the last Start
+    std::atomic<bool> m_bAlive;   // the last started thread has not left Run yet
     bool m_bJoinable;             // a created thread not yet joined
 
   private:

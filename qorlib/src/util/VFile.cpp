@@ -43,7 +43,11 @@ VFile::~VFile() {}
 
 bool VFile::Open(const char* path, bool bMac, bool bWrite, bool bUpdate)
 {
-    Close();
+    // The previous file's failed writes would go unnoticed behind a fresh open: the caller
+    // learns of them first, from this result, WriteFailed and Error.
+    const bool wasOpen = m_bOpen;
+    if (!Close() && wasOpen)
+        return false;
     m_bError = false;
     m_error = QorErr::kNone;
     if (!path || !QorStrCopyWhole(m_path, sizeof m_path, path))

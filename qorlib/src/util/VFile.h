@@ -18,7 +18,9 @@ class VFile
     VFile(const VFile&) = delete;
     VFile& operator=(const VFile&) = delete;
 
-    // Each closes any open file first; a path of 500 characters or more is refused.
+    // Each closes any open file first; a path of 500 characters or more is refused. When a
+    // write of the file open before failed (its close included), nothing is opened: the result
+    // is false and WriteFailed and Error keep that file's failure until the next open.
     bool OpenWrite(const char* path, bool bMac);
     bool OpenRead(const char* path, bool bMac);
     bool OpenUpdate(const char* path, bool bMac);

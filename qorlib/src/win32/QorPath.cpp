@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <sys/stat.h>
 #include <windows.h>
 
 const char kQorPathDelim = '\\';
@@ -56,6 +57,33 @@ FILE* QorFileOpen(const char* path, const char* mode)
     std::wstring wide = QorWiden(path);
     std::wstring wideMode = QorWiden(mode);
     return wide.empty() || wideMode.empty() ? nullptr : _wfopen(wide.c_str(), wideMode.c_str());
+}
+
+FILE* QorOpenRegularFile(const char* path, QorErr& error)
+{
+    // A folder does not open as a file here, and Windows has no pipe in the file system's
+    // folders, so the type test can come first.
+    if (QorIsFolder(path))
+    {
+        error = QorErr::kNotAFile;
+        return nullptr;
+    }
+    FILE* file = QorFileOpen(path, "rb");
+    if (!file)
+    {
+        error = QorLastError();
+        return nullptr;
+    }
+    // A device name ("NUL", "CON") opens, but is no file.
+    struct _stat64 st;
+    if (_fstat64(_fileno(file), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+    {
+        fclose(file);
+        error = QorErr::kNotAFile;
+        return nullptr;
+    }
+    error = QorErr::kNone;
+    return file;
 }
 
 bool QorRenameReplacing(const char* oldname, const char* newname)

@@ -19,7 +19,8 @@ struct ThreadExit
 } // namespace
 
 QorThread::QorThread()
-    : m_userId(0), m_threadId(nullptr), m_bRunning(false), m_stopit(0), m_bJoinable(false)
+    : m_userId(0), m_threadId(nullptr), m_bRunning(false), m_stopit(0), m_bAlive(false),
+      m_bJoinable(false)
 {
 }
 
@@ -71,6 +72,21 @@ void QorThread::CheckPoint()
 {
     if (t_current == this && m_stopit.load() > 0)
         throw ThreadExit();
+}
+
+void QorThread::RethrowThreadExit()
+{
+    try
+    {
+        throw;
+    }
+    catch (const ThreadExit&)
+    {
+        throw;
+    }
+    catch (...)
+    {
+    }
 }
 
 void QorThread::Join()

@@ -45,7 +45,8 @@ TEST_F(VFileDiskTest, ANewOpenClearsTheFailure)
     ASSERT_TRUE(file.OpenWrite("/dev/full", false));
     Bytes b = {1};
     file.Write(b.data(), 1, 1);
-    ASSERT_TRUE(file.OpenWrite(m_path.c_str(), false)); // the failed file is closed first
+    EXPECT_FALSE(file.OpenWrite(m_path.c_str(), false)); // the failed file is reported first
+    ASSERT_TRUE(file.OpenWrite(m_path.c_str(), false));
     EXPECT_FALSE(file.WriteFailed());
     EXPECT_EQ(1, file.Write(b.data(), 1, 1));
     EXPECT_TRUE(file.Close());
