@@ -4,11 +4,13 @@
 // measured against them: F-measure at +-10 ms, and the share of hits whose slice starts within
 // 10 ms before to 2 ms after the attack.
 //
-//   detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] [--sensitivity S]
+//   detect_bench KIT_FOLDER [--set tuning|held-out|fresh] [--loops N] [--sensitivity S]
 //                [--min-gap MS] [--wav FILE] [--verbose]
 //
 // The tuning set (seeds 1..N) is what the defaults were chosen on; the held-out set (seeds from
-// 100001) was not looked at while choosing. --wav writes a 4-bar loop for timing pack itself.
+// 100001) was not looked at while choosing, and was measured on the first and the second
+// detector; the fresh set (seeds from 200001) was first measured on the third, once, after its
+// tuning. --wav writes a 4-bar loop for timing pack itself.
 #include "AudioInput.h"
 #include "OnsetDetector.h"
 
@@ -316,7 +318,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] "
+        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out|fresh] [--loops N] "
                         "[--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]\n");
         return 2;
     }
@@ -368,7 +370,12 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const uint32_t firstSeed = set == "held-out" ? 100001 : 1;
+    if (set != "tuning" && set != "held-out" && set != "fresh")
+    {
+        fprintf(stderr, "detect_bench: no set %s (tuning, held-out or fresh)\n", set.c_str());
+        return 2;
+    }
+    const uint32_t firstSeed = set == "held-out" ? 100001 : set == "fresh" ? 200001 : 1;
     Score score;
     for (int n = 0; n < loops; ++n)
     {

@@ -13,6 +13,7 @@ struct AubioDeleter
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
     void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
+    void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
@@ -51,6 +52,19 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
     : m_mono(std::move(mono)), m_rate(rate)
 {
+    // A band-pass of Q 1 around 600 Hz (the audio cookbook's biquad), where a pedalled hat's
+    // foot and a kick's first push sound before their brighter, louder part.
+    const double w = 2.0 * M_PI * 600.0 / std::max<uint32_t>(rate, 2000);
+    const double alpha = std::sin(w) / 2.0;
+    const double a0 = 1.0 + alpha;
+    AubioPtr<aubio_filter_t> band(new_aubio_filter_biquad(
+        alpha / a0, 0.0, -alpha / a0, -2.0 * std::cos(w) / a0, (1.0 - alpha) / a0));
+    AubioPtr<fvec_t> all(new_fvec(uint_t(m_mono.size())));
+    if (!band || !all)
+        return;
+    std::copy(m_mono.begin(), m_mono.end(), all->data);
+    aubio_filter_do(band.get(), all.get());
+    m_lowMid.assign(all->data, all->data + m_mono.size());
 }
 
 std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, int channels,
@@ -104,8 +118,10 @@ std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings)
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. Less 3 ms of lead, so that the start
-// never falls after the transient. Never before `lower`.
+// quieter than the decay it sounds over, but it is brighter. Then, within 20 ms before that, the
+// first point where the low-mid band doubles over its 10 ms before: a pedalled hat's foot or a
+// kick's first push is dark and faint, heard only in that band. Less 4 ms of lead, so that the
+// start never falls after the transient. Never before `lower`.
 uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
 {
     const uint64_t n = m_mono.size();
@@ -146,7 +162,25 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
     while (rise >= earliest + block && brightness(rise - block, rise) > before &&
            brightness(rise - block, rise) > brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    return std::max(lower, back(rise, 3 * ms));
+    auto lowMid = [&](uint64_t a, uint64_t b)
+    {
+        float p = 0.0f;
+        for (uint64_t i = a; i < std::min<uint64_t>(b, m_lowMid.size()); ++i)
+            p = std::max(p, std::fabs(m_lowMid[i]));
+        return p;
+    };
+    for (uint64_t at = std::max(lower, back(rise, 20 * ms)); at + block <= rise; at += block)
+    {
+        const float doubled = 2.0f * (lowMid(back(at, 10 * ms), at) + floor);
+        if (lowMid(at, at + 5 * ms) > doubled)
+        {
+            while (at + block < rise && lowMid(at, at + block) <= doubled)
+                at += block;
+            rise = at;
+            break;
+        }
+    }
+    return std::max(lower, back(rise, 4 * ms));
 }
 
 std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings) const

@@ -32,5 +32,6 @@ class OnsetDetector
     uint64_t AttackStart(uint64_t onset, uint64_t lower) const;
 
     std::vector<float> m_mono;
+    std::vector<float> m_lowMid; // m_mono band-passed around 600 Hz
     uint32_t m_rate;
 };
