@@ -164,9 +164,9 @@ bool IsAudio(const fs::path& path)
 int ParseArguments(int argc, char** argv, Options& o)
 {
     const ToolValueOption options[] = {{"-o", &o.product},        {"--name", &o.name},
-                         {"--licence", &o.licence}, {"--installer", &o.installer},
-                         {"--grid", &o.grid},       {"--tempo", &o.tempo},
-                         {"--bars", &o.bars},       {"--sig", &o.sig}};
+                                       {"--licence", &o.licence}, {"--installer", &o.installer},
+                                       {"--grid", &o.grid},       {"--tempo", &o.tempo},
+                                       {"--bars", &o.bars},       {"--sig", &o.sig}};
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];

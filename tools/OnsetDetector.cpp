@@ -170,7 +170,8 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
     const uint64_t earliest = std::max(lower, back(rise, 30 * ms));
     // A sustained sound decays: where it is no brighter than 10 ms earlier, no attack is rising.
     while (rise >= earliest + block && brightness(rise - block, rise) > before &&
-           brightness(rise - block, rise) > brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
+           brightness(rise - block, rise) >
+               brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
     rise = BandRise(m_lowMid, 2.0f, rise, lower);
     rise = BandRise(m_low, 3.0f, rise, lower);

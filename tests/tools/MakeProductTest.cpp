@@ -151,16 +151,15 @@ TEST(MakeProduct, PassesTheTimingOptionsToEveryLoop)
     for (const auto& slicing : slicings)
     {
         const std::string product = dir / ("product" + std::to_string(n++));
-        std::vector<std::string> args = {"make-product", dir / "src", "-o",   product,
+        std::vector<std::string> args = {"make-product", dir / "src", "-o",          product,
                                          "--name",       "Waltz",     "--installer", program,
-                                         "--bars",       "1",         "--sig", "3/4"};
+                                         "--bars",       "1",         "--sig",       "3/4"};
         args.insert(args.end(), slicing.begin(), slicing.end());
         const Result r = RunTool(args, dir);
         ASSERT_EQ(0, r.status) << r.out << r.err;
         for (const char* loop : {"a", "b"})
         {
-            const Result info =
-                RunTool({"info", product + "/Loops/S/" + loop + ".rx2"}, dir);
+            const Result info = RunTool({"info", product + "/Loops/S/" + loop + ".rx2"}, dir);
             EXPECT_NE(std::string::npos, info.out.find("time signature  3/4")) << info.out;
             EXPECT_NE(std::string::npos, info.out.find("tempo           180.000 BPM")) << info.out;
         }
