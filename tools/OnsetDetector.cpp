@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -17,10 +18,13 @@ struct AubioDeleter
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
-// The audio through one of the audio cookbook's biquads (coefficients over a0).
+// The audio through one of the audio cookbook's biquads (coefficients over a0); empty when the
+// audio is longer than an aubio vector holds.
 std::vector<float> Filtered(const std::vector<float>& audio, double b0, double b1, double b2,
                             double a0, double a1, double a2)
 {
+    if (audio.size() > size_t(std::numeric_limits<int32_t>::max()))
+        return {};
     AubioPtr<aubio_filter_t> filter(
         new_aubio_filter_biquad(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0));
     AubioPtr<fvec_t> all(new_fvec(uint_t(audio.size())));
