@@ -4,11 +4,13 @@
 // measured against them: F-measure at +-10 ms, and the share of hits whose slice starts within
 // 10 ms before to 2 ms after the attack.
 //
-//   detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] [--sensitivity S]
-//                [--min-gap MS] [--wav FILE] [--verbose]
+//   detect_bench KIT_FOLDER [--set tuning|held-out|fresh|fresh-2] [--loops N]
+//                [--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]
 //
-// The tuning set (seeds 1..N) is what the defaults were chosen on; the held-out set (seeds from
-// 100001) was not looked at while choosing. --wav writes a 4-bar loop for timing pack itself.
+// The tuning set (seeds 1..N) is what the defaults were chosen on. The held-out sets were not
+// looked at while choosing, each first measured on a finished version: held-out (seeds from
+// 100001) on the first two, fresh (from 200001) on the third, fresh-2 (from 300001) on the
+// fourth, the band walk back. --wav writes a 4-bar loop for timing pack itself.
 #include "AudioInput.h"
 #include "OnsetDetector.h"
 
@@ -316,7 +318,8 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out] [--loops N] "
+        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out|fresh|fresh-2] "
+                        "[--loops N] "
                         "[--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]\n");
         return 2;
     }
@@ -368,7 +371,20 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const uint32_t firstSeed = set == "held-out" ? 100001 : 1;
+    const struct
+    {
+        const char* name;
+        uint32_t firstSeed;
+    } sets[] = {{"tuning", 1}, {"held-out", 100001}, {"fresh", 200001}, {"fresh-2", 300001}};
+    uint32_t firstSeed = 0;
+    for (const auto& s : sets)
+        firstSeed = set == s.name ? s.firstSeed : firstSeed;
+    if (firstSeed == 0)
+    {
+        fprintf(stderr, "detect_bench: no set %s (tuning, held-out, fresh or fresh-2)\n",
+                set.c_str());
+        return 2;
+    }
     Score score;
     for (int n = 0; n < loops; ++n)
     {
@@ -378,18 +394,19 @@ int main(int argc, char** argv)
         const std::vector<uint64_t> starts = detector.SliceStarts(settings);
         score.seconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        if (verbose)
-            printf("loop %u: %.0f BPM\n", firstSeed + uint32_t(n), loop.bpm);
-        Measure(loop, starts, score, verbose);
         const double seconds = double(loop.audio.size()) / kRate;
         const double bpm = detector.Tempo();
+        if (verbose)
+            printf("loop %u: %.0f BPM; aubio hears %.1f BPM\n", firstSeed + uint32_t(n), loop.bpm,
+                   bpm);
+        Measure(loop, starts, score, verbose);
         score.tempoRight += std::lround(seconds * bpm / 60.0) == loop.beats ? 1 : 0;
         score.loops++;
     }
     const double precision = score.starts ? double(score.matched) / score.starts : 0;
     const double recall = score.hits ? double(score.matched) / score.hits : 0;
     const double f = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
-    printf("| %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %9.1f %% | %7.1f %% | %6.2f |\n",
+    printf("| %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %9.2f %% | %7.1f %% | %6.2f |\n",
            set.c_str(), score.loops, score.hits, score.starts, precision, recall, f,
            100.0 * score.inWindow / std::max(1, score.hits),
            100.0 * score.tempoRight / std::max(1, score.loops),

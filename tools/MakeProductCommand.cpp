@@ -27,7 +27,7 @@ const char kCommand[] = "make-product";
 const char kHelp[] =
     "usage: quenzar-tool make-product SRC -o PRODUCT --name NAME [--licence FILE]\n"
     "                                 [--installer DIR] [--grid N (--tempo BPM | --bars N)]\n"
-    "                                 [--png]\n"
+    "                                 [--sig N/D] [--png]\n"
     "\n"
     "Makes a product folder from SRC, which holds one folder per suite with its audio files\n"
     "(WAV, AIFF, FLAC: whatever libsndfile reads; other files are passed over). Each file is\n"
@@ -44,6 +44,7 @@ const char kHelp[] =
     "  --grid N, --tempo BPM, --bars N\n"
     "                   given to pack for every file: N even slices instead of detected ones\n"
     "                   (--grid needs --tempo or --bars); a tempo or length for all\n"
+    "  --sig N/D        given to pack for every file: the time signature (default 4/4)\n"
     "  --png            a picture <name>.png beside each loop (see 'quenzar-tool info --png')\n"
     "                   and PRODUCT/index.html, a contact sheet of them all\n"
     "\n"
@@ -68,6 +69,7 @@ struct Options
     const char* grid = nullptr;
     const char* tempo = nullptr;
     const char* bars = nullptr;
+    const char* sig = nullptr;
     bool png = false;
 };
 
@@ -162,9 +164,9 @@ bool IsAudio(const fs::path& path)
 int ParseArguments(int argc, char** argv, Options& o)
 {
     const ToolValueOption options[] = {{"-o", &o.product},        {"--name", &o.name},
-                         {"--licence", &o.licence}, {"--installer", &o.installer},
-                         {"--grid", &o.grid},       {"--tempo", &o.tempo},
-                         {"--bars", &o.bars}};
+                                       {"--licence", &o.licence}, {"--installer", &o.installer},
+                                       {"--grid", &o.grid},       {"--tempo", &o.tempo},
+                                       {"--bars", &o.bars},       {"--sig", &o.sig}};
     for (int i = 1; i < argc; ++i)
     {
         const char* arg = argv[i];
@@ -299,6 +301,8 @@ int Pack(const Options& o, const Loop& loop, const fs::path& output)
         args.insert(args.end(), {"--tempo", o.tempo});
     if (o.bars)
         args.insert(args.end(), {"--bars", o.bars});
+    if (o.sig)
+        args.insert(args.end(), {"--sig", o.sig});
     if (loop.name.size() <= 255)
         args.insert(args.end(), {"--name", loop.name});
     args.insert(args.end(), {"--copyright", o.name});

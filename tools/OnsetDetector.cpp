@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -13,8 +14,26 @@ struct AubioDeleter
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
     void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
+    void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
+
+// The audio through one of the audio cookbook's biquads (coefficients over a0); empty when the
+// audio is longer than an aubio vector holds.
+std::vector<float> Filtered(const std::vector<float>& audio, double b0, double b1, double b2,
+                            double a0, double a1, double a2)
+{
+    if (audio.size() > size_t(std::numeric_limits<int32_t>::max()))
+        return {};
+    AubioPtr<aubio_filter_t> filter(
+        new_aubio_filter_biquad(b0 / a0, b1 / a0, b2 / a0, a1 / a0, a2 / a0));
+    AubioPtr<fvec_t> all(new_fvec(uint_t(audio.size())));
+    if (!filter || !all)
+        return {};
+    std::copy(audio.begin(), audio.end(), all->data);
+    aubio_filter_do(filter.get(), all.get());
+    return std::vector<float>(all->data, all->data + audio.size());
+}
 
 // aubio's analysis hop: 256 frames at 44.1 kHz, the same duration at other rates (a power of 2).
 uint_t HopFor(uint32_t rate)
@@ -51,6 +70,15 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
     : m_mono(std::move(mono)), m_rate(rate)
 {
+    // The bands where a kick's first push and a pedalled hat's foot sound, dark and faint,
+    // before their brighter, louder part: a low-pass at 150 Hz (Q 0.707) and a band-pass of Q 1
+    // around 600 Hz.
+    const double rad = 2.0 * M_PI / std::max<uint32_t>(rate, 2000);
+    const double lw = 150.0 * rad, la = std::sin(lw) / (2.0 * 0.707), lc = std::cos(lw);
+    m_low = Filtered(m_mono, (1.0 - lc) / 2.0, 1.0 - lc, (1.0 - lc) / 2.0, 1.0 + la, -2.0 * lc,
+                     1.0 - la);
+    const double bw = 600.0 * rad, ba = std::sin(bw) / 2.0;
+    m_lowMid = Filtered(m_mono, ba, 0.0, -ba, 1.0 + ba, -2.0 * std::cos(bw), 1.0 - ba);
 }
 
 std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, int channels,
@@ -104,8 +132,10 @@ std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings)
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. Less 3 ms of lead, so that the start
-// never falls after the transient. Never before `lower`.
+// quieter than the decay it sounds over, but it is brighter. Then earlier still where the low-mid
+// and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push is dark
+// and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
+// transient. Never before `lower`.
 uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
 {
     const uint64_t n = m_mono.size();
@@ -144,9 +174,42 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
     const uint64_t earliest = std::max(lower, back(rise, 30 * ms));
     // A sustained sound decays: where it is no brighter than 10 ms earlier, no attack is rising.
     while (rise >= earliest + block && brightness(rise - block, rise) > before &&
-           brightness(rise - block, rise) > brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
+           brightness(rise - block, rise) >
+               brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    return std::max(lower, back(rise, 3 * ms));
+    rise = BandRise(m_lowMid, 2.0f, rise, lower);
+    rise = BandRise(m_low, 3.0f, rise, lower);
+    return std::max(lower, back(rise, 4 * ms));
+}
+
+// The first point within 20 ms before `rise` (and not before `lower`) where the band's peak over
+// the next 5 ms is `factor` times its peak over the 10 ms before, narrowed to the half millisecond
+// where it first gets there; `rise` when there is none. Factors measured on the tuning set.
+uint64_t OnsetDetector::BandRise(const std::vector<float>& band, float factor, uint64_t rise,
+                                 uint64_t lower) const
+{
+    const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
+    const uint64_t block = std::max<uint64_t>(1, ms / 2);
+    const float floor = 1e-4f;
+    auto level = [&](uint64_t a, uint64_t b)
+    {
+        float p = 0.0f;
+        for (uint64_t i = a; i < std::min<uint64_t>(b, band.size()); ++i)
+            p = std::max(p, std::fabs(band[i]));
+        return p;
+    };
+    auto back = [](uint64_t at, uint64_t by) { return at > by ? at - by : 0; };
+    for (uint64_t at = std::max(lower, back(rise, 20 * ms)); at + block <= rise; at += block)
+    {
+        const float risen = factor * (level(back(at, 10 * ms), at) + floor);
+        if (level(at, at + 5 * ms) > risen)
+        {
+            while (at + block < rise && level(at, at + block) <= risen)
+                at += block;
+            return at;
+        }
+    }
+    return rise;
 }
 
 std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings) const

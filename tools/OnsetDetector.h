@@ -30,7 +30,11 @@ class OnsetDetector
   private:
     std::vector<uint64_t> AubioOnsets(const DetectSettings& settings) const;
     uint64_t AttackStart(uint64_t onset, uint64_t lower) const;
+    uint64_t BandRise(const std::vector<float>& band, float factor, uint64_t rise,
+                      uint64_t lower) const;
 
     std::vector<float> m_mono;
+    std::vector<float> m_low;    // m_mono low-passed at 150 Hz
+    std::vector<float> m_lowMid; // m_mono band-passed around 600 Hz
     uint32_t m_rate;
 };

@@ -82,6 +82,7 @@ struct Case
     const char* what;
     Sound (*sound)();
     std::vector<double> seconds; // placements; the first at 0
+    Sound (*bed)() = nullptr;    // sounding from 0 under them all
 };
 
 Sound Kick()
@@ -96,6 +97,15 @@ Sound Hat()
 {
     return KitHit("HatClosed-Soft.wav");
 }
+// Its foot sounds, faint and dark, some 15 ms before the hats close.
+Sound PedalledHat()
+{
+    return KitHit("HatPedal-Med.wav");
+}
+Sound RideWash()
+{
+    return KitHit("Ride-Hard.wav");
+}
 } // namespace
 
 TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
@@ -106,6 +116,7 @@ TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
         {"kicks", Kick, {0, 0.5, 0.75, 1.25, 1.5}},
         {"snares", Snare, {0, 0.375, 0.8, 1.2}},
         {"hats off the grid", Hat, {0, 0.13, 0.41, 0.52, 0.97, 1.33, 1.71}},
+        {"pedalled hats over a ride's wash", PedalledHat, {0, 0.3, 0.55, 0.9, 1.2}, RideWash},
     };
     for (const Case& c : cases)
     {
@@ -114,6 +125,13 @@ TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
         const Sound sound = c.sound();
         ASSERT_FALSE(sound.audio.empty());
         std::vector<double> mix(size_t(2 * kRate), 0.0);
+        if (c.bed)
+        {
+            const Sound bed = c.bed();
+            ASSERT_FALSE(bed.audio.empty());
+            for (size_t i = 0; i < bed.audio.size() && i < mix.size(); ++i)
+                mix[i] += bed.audio[i] * 0.5;
+        }
         std::vector<long> attacks;
         for (double at : c.seconds)
         {

@@ -137,6 +137,35 @@ TEST(MakeProduct, SplitsASuiteOfMoreThan64FilesAndSaysSo)
     EXPECT_TRUE(fs::exists(dir / "product/Loops/Hits 2/Hit 64.rx2"));
 }
 
+// The tempo, length and time signature given to make-product reach every loop, detected or
+// gridded: one second of one bar of 3/4 is 180 BPM.
+TEST(MakeProduct, PassesTheTimingOptionsToEveryLoop)
+{
+    ScratchDir dir;
+    fs::create_directories(dir / "src/S");
+    WriteClicks(dir / "src/S/a.wav");
+    WriteClicks(dir / "src/S/b.wav");
+    const std::string program = ProgramFolder(dir);
+    const std::vector<std::string> slicings[] = {{"--grid", "3"}, {}};
+    int n = 0;
+    for (const auto& slicing : slicings)
+    {
+        const std::string product = dir / ("product" + std::to_string(n++));
+        std::vector<std::string> args = {"make-product", dir / "src", "-o",          product,
+                                         "--name",       "Waltz",     "--installer", program,
+                                         "--bars",       "1",         "--sig",       "3/4"};
+        args.insert(args.end(), slicing.begin(), slicing.end());
+        const Result r = RunTool(args, dir);
+        ASSERT_EQ(0, r.status) << r.out << r.err;
+        for (const char* loop : {"a", "b"})
+        {
+            const Result info = RunTool({"info", product + "/Loops/S/" + loop + ".rx2"}, dir);
+            EXPECT_NE(std::string::npos, info.out.find("time signature  3/4")) << info.out;
+            EXPECT_NE(std::string::npos, info.out.find("tempo           180.000 BPM")) << info.out;
+        }
+    }
+}
+
 TEST(MakeProduct, RefusesWhatCannotMakeAProduct)
 {
     ScratchDir dir;
