@@ -86,6 +86,10 @@ expect_pixel() {
   [ "$got" = "$3" ] || fail "$4: pixel ($1,$2) is $got instead of $3"
 }
 
+# shows ID CX CY X Y R,G,B: a fresh snapshot has that colour at (X, Y); for waiting until a page
+# is drawn.
+shows() { snapshot "$1" "$2" "$3" && [ "$(pixel "$4" "$5")" = "$6" ]; }
+
 # A click at a point of the content area, as the user's mouse gives it.
 click() {
   local id=$1 x y w h
@@ -142,8 +146,7 @@ echo "== the licence page, then Decline"
 make_case grooves
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-sleep 0.5
-snapshot "$wid" 545 300
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
 expect_licence_page
 click "$wid" 389 279 545 300
 finish "Decline"
@@ -153,13 +156,12 @@ echo "== Accept installs every loop, Done ends"
 make_case grooves
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-sleep 0.5
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
 click "$wid" 489 279 545 300
 # The run is over when its last loop is logged and Decline has gone.
 run_over() { log | grep -q 'AddRexFile: .*Low One' && snapshot "$wid" 545 300 && [ "$(pixel 348 276)" != 180,180,200 ]; }
 wait_for 60 "the end of the run" run_over
-sleep 0.5
-snapshot "$wid" 545 300
+wait_for 30 "the Done page drawn" shows "$wid" 545 300 448 276 180,180,200
 # The status line, the Done button on the right; Decline, the bars and the licence are gone.
 expect_pixel 522 102 255,255,255 "status line"
 expect_pixel 444 280 60,60,60 "Done frame"
@@ -174,8 +176,7 @@ echo "== no script: the script box, Enter ends"
 make_case noscript
 start
 wait_for 120 "the script box" alert_window
-sleep 0.5
-snapshot "$aid" 460 120
+wait_for 30 "the script box drawn" shows "$aid" 460 120 363 95 180,180,200
 expect_pixel 359 99 60,60,60 "Quit frame"
 expect_pixel 363 95 180,180,200 "Quit face"
 xdotool key Return
@@ -186,12 +187,11 @@ echo "== the close box during the run cancels cleanly"
 make_case held
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-sleep 0.5
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
 click "$wid" 489 279 545 300
 held="$work/Product/Installer/held"
 wait_for 60 "the worker held in a loop" test -e "$held"
-sleep 0.5
-snapshot "$wid" 545 300
+wait_for 30 "the running page drawn" shows "$wid" 545 300 300 190 65,88,164
 # The running page, drawn from the worker's posted updates: the status line, the suite bar
 # half full (first of two suites), the file bar two thirds full (second of three loops); no
 # buttons.
