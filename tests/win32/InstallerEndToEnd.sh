@@ -1,17 +1,15 @@
 #!/usr/bin/env bash
-# The installer end to end under wine, as a user meets it: quenzar.exe in a product folder of the
-# test's wine prefix, on an X display of its own (Xvfb), looked at on the screen, clicked and
+# The installer end to end under wine, as a user meets it: quenzar.exe in a product folder of a
+# fresh wine prefix, on an X display of its own (Xvfb), looked at on the screen, clicked and
 # typed into with xdotool, and judged by its exit status and by what it leaves behind (checked
 # by win32_installer_case: the log line for line, data.xml byte for byte, audio bit for bit).
 #
-#     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER
-#                                                 (WINEPREFIX set, its server up)
+#     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER WINEPREFIX
 set -uo pipefail
 program_folder=$1
 case_program=$2
 holding_decoder=$3
-: "${WINEPREFIX:?the wine prefix of the test}"
-export WINEDEBUG=-all
+export WINEPREFIX=$4 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 work_win='C:\qz-e2e'
 work=$WINEPREFIX/drive_c/qz-e2e
@@ -22,6 +20,7 @@ shot=$(mktemp -d)
 
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$shot"
 }
@@ -37,6 +36,12 @@ exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev
 xvfb_pid=$!
 read -r -t 20 number <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"
+
+# The prefix is made on this display: wine's desktop process, which every window of the prefix
+# goes through, then draws here.
+wineserver -k 2>/dev/null
+rm -rf "$WINEPREFIX"
+wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot -i failed" >&2; exit 1; }
 
 # wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
 wait_for() {
