@@ -199,8 +199,7 @@ void ExpectLibrary(const Product& product, size_t suites, size_t count)
         {
             const Aiff aiff = ParseAiff(ReadWide(folder + loop.first + "\\Audio"));
             Expect(aiff.ok && aiff.channels == loop.second.channels &&
-                       aiff.bits == loop.second.depth &&
-                       aiff.rate == RateBytes(loop.second.rate) &&
+                       aiff.bits == loop.second.depth && aiff.rate == RateBytes(loop.second.rate) &&
                        aiff.samples == SlicedSamples(loop.second),
                    folder + loop.first + "\\Audio bit for bit");
         }

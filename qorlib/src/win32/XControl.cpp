@@ -16,8 +16,8 @@ void XControl::DrawRubberBand(int x, int y, int iCmd)
         int top = m_rcRubber.top < m_rcRubber.bottom ? m_rcRubber.top : m_rcRubber.bottom;
         int right = m_rcRubber.left < m_rcRubber.right ? m_rcRubber.right : m_rcRubber.left;
         int bottom = m_rcRubber.top < m_rcRubber.bottom ? m_rcRubber.bottom : m_rcRubber.top;
-        Rectangle(hdc, m_rcControl.left + left, m_rcControl.top + top,
-                  m_rcControl.left + right + 1, m_rcControl.top + bottom + 1);
+        Rectangle(hdc, m_rcControl.left + left, m_rcControl.top + top, m_rcControl.left + right + 1,
+                  m_rcControl.top + bottom + 1);
     };
     if (hdc)
     {

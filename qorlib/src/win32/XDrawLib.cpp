@@ -70,8 +70,7 @@ bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
         return true;
     HDC hdc = hDraw ? hDraw : GetDC(m_hWindow);
     HDC hMem = hdc ? CreateCompatibleDC(hdc) : nullptr;
-    HBITMAP hBitmap =
-        hMem ? CreateCompatibleBitmap(hdc, rcMax.Width(), rcMax.Height()) : nullptr;
+    HBITMAP hBitmap = hMem ? CreateCompatibleBitmap(hdc, rcMax.Width(), rcMax.Height()) : nullptr;
     if (!hBitmap)
     {
         if (hMem)

@@ -29,7 +29,7 @@ bool XPic::Load(const char* name)
     // The name is a resource number made into a pointer (MAKEINTRESOURCE); a text names none.
     if (!name || !IS_INTRESOURCE(name))
         return false;
-    const WORD id = (WORD)reinterpret_cast<uintptr_t>(name);
+    const WORD id = static_cast<WORD>(reinterpret_cast<uintptr_t>(name));
     HANDLE hImage = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
                                LR_DEFAULTCOLOR);
     BITMAP bitmap;

@@ -236,9 +236,9 @@ bool XWindow::SetIcon(int icon)
 {
     if (!m_hWindow)
         return false;
-    HANDLE hIcon = LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                              GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
-                              LR_DEFAULTCOLOR);
+    HANDLE hIcon =
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR);
     if (!hIcon)
         return false;
     SendMessageW(m_hWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
