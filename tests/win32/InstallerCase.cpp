@@ -6,11 +6,12 @@
 //     win32_installer_case check CASE FOLDER OUTCOME
 //                                               the log line for line and the library (data.xml
 //                                               byte for byte with CR LF, audio bit for bit);
-//                                               OUTCOME: declined, installed, cancelled, noscript
+//                                               OUTCOME: declined, installed, cancelled,
+//                                               noscript, noinstrument
 //
 // CASE: "grooves" (two suites of a few loops) or "held" (a loop that the holding decoder holds
 // the worker on, so that the run can be ended from outside while it converts); "noscript" is
-// "grooves" without its install.xml.
+// "grooves" without its install.xml, "noinstrument" "grooves" without the instrument's folder.
 #include "WinTestSupport.h"
 
 #include "library/ConvertTest.h"
@@ -116,13 +117,13 @@ std::string ItemPath(const std::string& folder, const Suite& suite, const Loop& 
     return folder + "\\Product\\Loops\\" + suite.name + "\\" + loop.file + ".rx2";
 }
 
-bool Make(const Product& product, const std::string& folder, bool bScript)
+bool Make(const Product& product, const std::string& folder, bool bScript, bool bInstrument)
 {
     std::error_code ignored;
     std::filesystem::remove_all(QorWiden((ProgramFiles() + "\\Spectrasonics").c_str()), ignored);
     std::filesystem::remove(QorWiden(Log().c_str()), ignored);
     std::filesystem::remove_all(QorWiden((folder + "\\Product").c_str()), ignored);
-    if (!MakeFolders(ProgramFiles() + "\\Spectrasonics\\SAGE") ||
+    if ((bInstrument && !MakeFolders(ProgramFiles() + "\\Spectrasonics\\SAGE")) ||
         !MakeFolders(folder + "\\Product\\Installer"))
         return false;
     std::string xml = "<product name='" + product.name + "'>";
@@ -238,6 +239,13 @@ int Check(const Product& product, const std::string& folder, const std::string& 
         ExpectEqual("", log, "the log of a product without script");
         ExpectLibrary(product, 0, 0);
     }
+    else if (outcome == "noinstrument")
+    {
+        // The script is read; the box comes before the licence page.
+        const std::string load = LoadLog(product, folder);
+        ExpectEqual(load.substr(0, load.find("*** Display")), log, "the log");
+        Expect(!WideExists(ProgramFiles() + "\\Spectrasonics"), "nothing made for the instrument");
+    }
     else if (outcome == "declined")
     {
         ExpectEqual(LoadLog(product, folder), log, "the log");
@@ -281,9 +289,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string command = argv[1], which = argv[2], folder = argv[3];
-    const Product product = MakeProduct(which == "noscript" ? "grooves" : which);
+    const bool bGrooves = which == "noscript" || which == "noinstrument";
+    const Product product = MakeProduct(bGrooves ? "grooves" : which);
     if (command == "make")
-        return Make(product, folder, which != "noscript") ? 0 : 1;
+        return Make(product, folder, which != "noscript", which != "noinstrument") ? 0 : 1;
     if (command == "check" && argc == 5)
         return Check(product, folder, argv[4]);
     fprintf(stderr, "usage: win32_installer_case make|check CASE FOLDER [OUTCOME]\n");

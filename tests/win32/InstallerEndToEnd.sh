@@ -188,6 +188,16 @@ xdotool key Return
 finish "the script box"
 check_case noscript noscript
 
+echo "== no instrument: the install box, a click on Quit ends"
+make_case noinstrument
+start
+wait_for 120 "the install box" alert_window
+wait_for 30 "the install box drawn" shows "$aid" 460 120 363 95 180,180,200
+[ "$(pixel 50 60)" != 200,200,210 ] || fail "the box's picture is missing"
+click "$aid" 404 99 460 120
+finish "the install box"
+check_case noinstrument noinstrument
+
 echo "== the close box during the run cancels cleanly"
 make_case held
 start
