@@ -64,11 +64,6 @@ bool Installation::IsRexInstalled()
     return m_sage.InitImport();
 }
 
-void Installation::LogLicense()
-{
-    Log("\r\n%s\r\n\r\n", m_license);
-}
-
 bool Installation::ProductFolderExists()
 {
     return m_sage.FolderExist(m_productName);

@@ -23,7 +23,8 @@ class Installation : public InstallScript
     // LoadScript and the checks that come before the licence (script, instrument, importer,
     // writable library); false with *pFatal when the installation cannot start.
     bool Prepare(Fatal* pFatal);
-    // The licence as the log records it when the licence page is shown.
+    // The log's entry for the licence page: the licence itself, or on Windows a marker line
+    // (platform halves).
     void LogLicense();
     // The instrument's library folder exists.
     bool IsRmxInstalled();

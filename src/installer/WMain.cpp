@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SageSuite.h"
+#include "WMainPictures.h"
 #include "XAlert.h"
 #include "XButton.h"
 #include "XClass.h"
@@ -18,10 +19,6 @@ namespace
 const char kTitle[] = "Tessary RMX Installer";
 const char kWebLabel[] = "www.tessary.com";
 const char kWebAddress[] = "https://www.tessary.com";
-const char kBackPicture[] = "tessary_back.png";
-const char kWarningPicture[] = "warning.png";
-const int kIcon = 103;
-
 
 void Warn(HWINDOW hParent, const char* title, const char* msg, const char* button)
 {

@@ -9,7 +9,9 @@ set(QZ_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
 add_test(NAME wine_prefix COMMAND ${CMAKE_COMMAND} -DPREFIX=${QZ_WINEPREFIX}
          -P ${CMAKE_CURRENT_LIST_DIR}/MakeWinePrefix.cmake)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP qz_wine LABELS unit TIMEOUT 300)
-add_test(NAME wine_prefix_stop COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${QZ_WINEPREFIX} wineserver -k)
+# The server may already have ended by itself, once idle for a while (seen under load): nothing to
+# stop is no failure.
+add_test(NAME wine_prefix_stop COMMAND sh -c "WINEPREFIX='${QZ_WINEPREFIX}' wineserver -k || true")
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP qz_wine LABELS unit)
 
 # qz_wine_test(NAME): runs the test in the run's wine prefix, quietly, with the decoder DLL on

@@ -8,7 +8,7 @@
 XDrawLib::XDrawLib()
     : m_level(0), m_hDraw(nullptr), m_hWindow(0), m_xOffset(0), m_yOffset(0), m_xLast(0),
       m_yLast(0), m_kQevFont(-1), m_currentFontSize(9), m_kJustify(0), m_bIgnoreClipping(false),
-      m_bLocalDrawHandle(false), m_bSmooth(false)
+      m_bLocalDrawHandle(false), m_bSmooth(false), m_native()
 {
 }
 

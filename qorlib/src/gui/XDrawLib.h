@@ -95,4 +95,5 @@ class XDrawLib
     bool m_bIgnoreClipping;
     bool m_bLocalDrawHandle;
     bool m_bSmooth;
+    XDrawNative m_native;
 };

@@ -187,6 +187,14 @@ XRect XWindow::GetWindowRect() const
     return XRect(0, 0, (int)m_cx - 1, (int)m_cy - 1);
 }
 
+XRect XWindow::GetScreenRect()
+{
+    XRect rc;
+    if (m_hWindow && NativeScreenRect(rc))
+        return rc;
+    return XRect((int)m_xLeft, (int)m_yTop, (int)(m_xLeft + m_cx - 1), (int)(m_yTop + m_cy - 1));
+}
+
 void XWindow::Centre()
 {
     XWindow* pParent = GetParentWindow();
@@ -196,6 +204,37 @@ void XWindow::Centre()
 }
 
 // ---- life
+
+bool XWindow::Create()
+{
+    if (m_hWindow)
+        return true;
+    if (m_attrib & kCentred)
+        Centre();
+    if (!NativeCreate())
+        return false;
+    OnCreate();
+    if (m_hWindow && m_xpos && m_xpos->right > m_xpos->left && m_xpos->bottom > m_xpos->top)
+    {
+        if (m_attrib & kResizable)
+            SetSize(m_xpos->right - m_xpos->left, m_xpos->bottom - m_xpos->top);
+        SetPosition(m_xpos->left, m_xpos->top);
+    }
+    return m_hWindow != 0;
+}
+
+void XWindow::Show()
+{
+    if (!m_hWindow)
+        Create();
+    m_bModal = false;
+    if (m_hWindow)
+    {
+        m_drawlib.Init(m_hWindow, 0, m_yOffsetToolbar);
+        NativeShow();
+    }
+    OnShow();
+}
 
 bool XWindow::ShowModal(HWINDOW hParent)
 {
@@ -212,6 +251,7 @@ bool XWindow::ShowModal(HWINDOW hParent)
     {
         // Nothing could ever close a window that does not exist.
         m_bModal = false;
+        NativeModalState(false);
         return m_bModalReturn;
     }
     NativeRunModal();

@@ -187,11 +187,18 @@ class XWindow : public XNode
     void Centre();
 
     // Platform halves.
+    // Creates the native window at m_xLeft, m_yTop with a content area of m_cx by m_cy, the
+    // attributes, title, size limits and parent applied; false when the platform refuses.
+    bool NativeCreate();
+    // Shows the created window in front with the keyboard focus and has it drawn.
+    void NativeShow();
+    // The content bounds on the screen; false when the platform cannot say.
+    bool NativeScreenRect(XRect& rc);
     // The main screen's area in screen coordinates, right and bottom inclusive.
     XRect NativeMainScreen();
     // Tells the platform about m_hParent once the native window exists.
     void NativeParent();
-    // Marks the native window as modal or not.
+    // Marks the native window as modal or not (and its parent as blocked or not).
     void NativeModalState(bool bModal);
     // Runs the events, with input for other windows kept from them, until m_bModal is cleared.
     void NativeRunModal();

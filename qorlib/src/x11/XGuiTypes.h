@@ -10,3 +10,8 @@ typedef struct _cairo* HDRAW;
 typedef struct _cairo_surface* HPIC;
 // A reference to a platform drop; nothing on X, where file drops are not taken.
 typedef void* HDROP;
+
+// What a drawing pass holds besides its context: nothing, the window's image is the X half's.
+struct XDrawNative
+{
+};

@@ -82,18 +82,14 @@ XWindow* XWindow::GetWindowFromHandle(HWINDOW hWindow)
     return hWindow ? X11Display::Get().Find(hWindow) : nullptr;
 }
 
-bool XWindow::Create()
+bool XWindow::NativeCreate()
 {
     X11Display& x = X11Display::Get();
     Display* dpy = x.GetDisplay();
-    if (m_hWindow)
-        return true;
     if (!dpy)
         return false;
     int cx = m_cx > 0 ? (int)m_cx : 1;
     int cy = m_cy > 0 ? (int)m_cy : 1;
-    if (m_attrib & kCentred)
-        Centre();
 
     XSetWindowAttributes wa;
     wa.background_pixmap = None;
@@ -128,22 +124,15 @@ bool XWindow::Create()
                     (unsigned char*)&motif, 5);
     if (m_hParent)
         NativeParent();
-
-    OnCreate();
-
-    if (m_hWindow && m_xpos && m_xpos->right > m_xpos->left && m_xpos->bottom > m_xpos->top)
-    {
-        if (m_attrib & kResizable)
-            SetSize(m_xpos->right - m_xpos->left, m_xpos->bottom - m_xpos->top);
-        SetPosition(m_xpos->left, m_xpos->top);
-    }
-    return m_hWindow != 0;
+    return true;
 }
 
 XRect XWindow::NativeMainScreen()
 {
     X11Display& x = X11Display::Get();
     Display* dpy = x.GetDisplay();
+    if (!dpy)
+        return XRect(0, 0, (int)m_cx - 1, (int)m_cy - 1);
     Window root = RootWindow(dpy, x.GetScreen());
     XRect rc(0, 0, DisplayWidth(dpy, x.GetScreen()) - 1, DisplayHeight(dpy, x.GetScreen()) - 1);
     int event, error, n = 0;
@@ -237,24 +226,16 @@ void XWindow::DestroyNative()
     XFlush(x.GetDisplay());
 }
 
-void XWindow::Show()
+void XWindow::NativeShow()
 {
-    if (!m_hWindow)
-        Create();
-    m_bModal = false;
-    if (m_hWindow)
-    {
-        Display* dpy = X11Display::Get().GetDisplay();
-        m_drawlib.Init(m_hWindow, 0, m_yOffsetToolbar);
-        XWindowAttributes wa;
-        bool bMapped = XGetWindowAttributes(dpy, m_hWindow, &wa) && wa.map_state == IsViewable;
-        XMapRaised(dpy, m_hWindow);
-        // An unmapped window takes the focus when its MapNotify arrives.
-        if (bMapped)
-            XWindowNative::TakeFocus(this);
-        Draw(nullptr);
-    }
-    OnShow();
+    Display* dpy = X11Display::Get().GetDisplay();
+    XWindowAttributes wa;
+    bool bMapped = XGetWindowAttributes(dpy, m_hWindow, &wa) && wa.map_state == IsViewable;
+    XMapRaised(dpy, m_hWindow);
+    // An unmapped window takes the focus when its MapNotify arrives.
+    if (bMapped)
+        XWindowNative::TakeFocus(this);
+    Draw(nullptr);
 }
 
 void XWindow::Hide()
@@ -269,23 +250,20 @@ void XWindow::Hide()
     XFlush(dpy);
 }
 
-XRect XWindow::GetScreenRect()
+bool XWindow::NativeScreenRect(XRect& rc)
 {
     X11Display& x = X11Display::Get();
     Display* dpy = x.GetDisplay();
-    if (!m_hWindow || !dpy)
-        return XRect((int)m_xLeft, (int)m_yTop, (int)(m_xLeft + m_cx - 1),
-                     (int)(m_yTop + m_cy - 1));
     Window root, child;
     int xWin, yWin, xRoot, yRoot;
     unsigned int cx, cy, border, depth;
-    if (!XGetGeometry(dpy, m_hWindow, &root, &xWin, &yWin, &cx, &cy, &border, &depth) ||
+    if (!dpy || !XGetGeometry(dpy, m_hWindow, &root, &xWin, &yWin, &cx, &cy, &border, &depth) ||
         !XTranslateCoordinates(dpy, m_hWindow, root, 0, 0, &xRoot, &yRoot, &child))
-        return XRect((int)m_xLeft, (int)m_yTop, (int)(m_xLeft + m_cx - 1),
-                     (int)(m_yTop + m_cy - 1));
+        return false;
     long left = x.FromScreen(xRoot), top = x.FromScreen(yRoot);
-    return XRect((int)left, (int)top, (int)(left + x.FromScreen(cx)) - 1,
-                 (int)(top + x.FromScreen(cy)) - 1);
+    rc = XRect((int)left, (int)top, (int)(left + x.FromScreen(cx)) - 1,
+               (int)(top + x.FromScreen(cy)) - 1);
+    return true;
 }
 
 void XWindow::Redraw()

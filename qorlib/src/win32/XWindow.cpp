@@ -1,0 +1,264 @@
+// The Win32 half of XWindow: native windows of the class "XWindow", the modal loop, the shell.
+#include "XWindow.h"
+
+#include <windows.h>
+// The toolkit's DrawText, not the macro for DrawTextA/W.
+#undef DrawText
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "QorWide.h"
+#include "XDrawLib.h"
+#include "XFourCC.h"
+#include "XWindowNative.h"
+
+namespace
+{
+// The key code of a key press in the modal loop, 0 for keys that go on as usual.
+long ModalKey(const MSG& msg)
+{
+    switch (msg.wParam)
+    {
+    case VK_RETURN:
+        return XFourCC("kEnt");
+    case VK_ESCAPE:
+        return XFourCC("kEsc");
+    case VK_BACK:
+        return XFourCC("kBck");
+    case VK_TAB:
+        return XFourCC("kTab");
+    default:
+        return XWindowNative::TranslateVirtualKey(msg.wParam);
+    }
+}
+} // namespace
+
+XWindow* XWindow::GetWindowFromHandle(HWINDOW hWindow)
+{
+    ATOM atom = XWindowNative::RegisterClassOnce();
+    if (!hWindow || !atom || GetClassLongPtrW(hWindow, GCW_ATOM) != atom)
+        return nullptr;
+    return reinterpret_cast<XWindow*>(GetWindowLongPtrW(hWindow, GWLP_USERDATA));
+}
+
+bool XWindow::NativeCreate()
+{
+    if (!XWindowNative::RegisterClassOnce())
+        return false;
+    const DWORD style = XWindowNative::Style(m_attrib);
+    const DWORD exStyle = XWindowNative::ExStyle(m_attrib);
+    RECT rc = {(LONG)m_xLeft, (LONG)m_yTop, (LONG)(m_xLeft + m_cx), (LONG)(m_yTop + m_cy)};
+    AdjustWindowRectEx(&rc, style, FALSE, exStyle);
+    const std::wstring title = QorWiden(m_title);
+    HWND hWindow = CreateWindowExW(exStyle, L"XWindow", title.c_str(), style, rc.left, rc.top,
+                                   rc.right - rc.left, rc.bottom - rc.top, m_hParent, nullptr,
+                                   GetModuleHandleW(nullptr), this);
+    if (!hWindow)
+    {
+        m_hWindow = nullptr;
+        return false;
+    }
+    m_hWindow = hWindow;
+    XWindowNative::FitFrame(this);
+    return true;
+}
+
+XRect XWindow::NativeMainScreen()
+{
+    return XRect(0, 0, GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+}
+
+void XWindow::NativeParent()
+{
+    if (m_hWindow)
+        SetWindowLongPtrW(m_hWindow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(m_hParent));
+}
+
+void XWindow::NativeModalState(bool bModal)
+{
+    if (m_hParent)
+        EnableWindow(m_hParent, bModal ? FALSE : TRUE);
+}
+
+void XWindow::NativeRunModal()
+{
+    MSG msg;
+    while (m_bModal)
+    {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0)
+        {
+            m_bModalReturn = msg.wParam == 1;
+            m_bModal = false;
+            // The program's own loop ends on it too.
+            PostQuitMessage((int)msg.wParam);
+            break;
+        }
+        if (got < 0)
+            break;
+        if (msg.message == WM_KEYDOWN)
+        {
+            if (long key = ModalKey(msg))
+            {
+                KeyDown(key, 0);
+                continue;
+            }
+            if (msg.wParam == 'V' && GetKeyState(VK_CONTROL) < 0)
+            {
+                KeyDown('V', 2);
+                continue;
+            }
+        }
+        if (msg.message == WM_CHAR)
+        {
+            KeyDown(XWindowNative::TranslateChar(msg.wParam), 0);
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void XWindow::DestroyNative()
+{
+    if (!m_hWindow)
+        return;
+    HWND hWindow = m_hWindow;
+    m_hWindow = nullptr;
+    // Messages of the window's last moments find no object any more.
+    SetWindowLongPtrW(hWindow, GWLP_USERDATA, 0);
+    DestroyWindow(hWindow);
+}
+
+void XWindow::NativeShow()
+{
+    SetForegroundWindow(m_hWindow);
+    ShowWindow(m_hWindow, SW_SHOW);
+    UpdateWindow(m_hWindow);
+}
+
+void XWindow::Hide()
+{
+    if (!m_hWindow)
+        return;
+    // The parent is usable again before this window goes, so that it becomes the active one.
+    if (m_hParent)
+        EnableWindow(m_hParent, TRUE);
+    ShowWindow(m_hWindow, SW_HIDE);
+}
+
+bool XWindow::NativeScreenRect(XRect& rc)
+{
+    RECT content;
+    POINT origin = {0, 0};
+    if (!GetClientRect(m_hWindow, &content) || !ClientToScreen(m_hWindow, &origin))
+        return false;
+    rc = XRect((int)origin.x, (int)origin.y, (int)(origin.x + content.right - 1),
+               (int)(origin.y + content.bottom - 1));
+    return true;
+}
+
+void XWindow::Redraw()
+{
+    if (m_hWindow)
+        InvalidateRect(m_hWindow, nullptr, FALSE);
+}
+
+void XWindow::NativeTitle()
+{
+    SetWindowTextW(m_hWindow, QorWiden(m_title).c_str());
+}
+
+void XWindow::NativeSize()
+{
+    XWindowNative::FitFrame(this);
+}
+
+void XWindow::NativeMove()
+{
+    XWindowNative::FitFrame(this);
+}
+
+void XWindow::NativeSizeLimits()
+{
+    // WM_GETMINMAXINFO reads the limits when the platform needs them.
+}
+
+void XWindow::NativeDragFrame(bool bShow)
+{
+    if (!m_hWindow)
+        return;
+    // The window draws itself again where the frame was.
+    if (m_drag.bShown)
+    {
+        RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
+                   m_drag.rcMem.bottom + 1};
+        InvalidateRect(m_hWindow, &rc, FALSE);
+        UpdateWindow(m_hWindow);
+        m_drag.bShown = false;
+    }
+    if (!bShow || !m_drag.label)
+        return;
+    XDrawLib lib;
+    lib.Init(m_hWindow, 0, 0);
+    if (!lib.Open(m_drag.rc, nullptr))
+        return;
+    XRect rcLocal(0, 0, m_drag.rc.Width() - 1, m_drag.rc.Height() - 1);
+    lib.SetDrawRect(m_drag.rc);
+    lib.FillSolidRect(rcLocal, XColor(255, 255, 255, 204), 0);
+    lib.SetTextColor(XColor(0, 0, 0, 255));
+    lib.SetTextJustify(-1);
+    lib.DrawText(m_drag.label, &rcLocal);
+    lib.Close();
+    m_drag.rcMem = m_drag.rc;
+    m_drag.bShown = true;
+}
+
+void XWindow::OpenUrl(const char* url)
+{
+    if (!url)
+        return;
+    ShellExecuteW(nullptr, L"open", QorWiden(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void XWindow::SetCursor(long kCursor)
+{
+    // The system's cursors by number (no text is involved, so the 8-bit call does).
+    static const LPCSTR kCursors[5] = {IDC_ARROW, IDC_WAIT, IDC_IBEAM, IDC_CROSS, IDC_CROSS};
+    if (!m_hWindow || kCursor < 0 || kCursor > 4)
+        return;
+    XWindowNative::KeepCursor(m_hWindow, LoadCursorA(nullptr, kCursors[kCursor]));
+}
+
+bool XWindow::SetIcon(int icon)
+{
+    if (!m_hWindow)
+        return false;
+    HANDLE hIcon =
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR);
+    if (!hIcon)
+        return false;
+    SendMessageW(m_hWindow, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+    return true;
+}
+
+void XWindow::EnableDropFile()
+{
+    if (m_hWindow)
+        DragAcceptFiles(m_hWindow, TRUE);
+}
+
+StdMenu* XWindow::CreateMenuBar()
+{
+    return nullptr;
+}
+
+StdToolBar* XWindow::CreateToolBar(int, int)
+{
+    return nullptr;
+}
+
+void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}

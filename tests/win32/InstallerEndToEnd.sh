@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# The installer end to end under wine, as a user meets it: quenzar.exe in a product folder of a
+# fresh wine prefix, on an X display of its own (Xvfb), looked at on the screen, clicked and
+# typed into with xdotool, and judged by its exit status and by what it leaves behind (checked
+# by win32_installer_case: the log line for line, data.xml byte for byte, audio bit for bit).
+#
+#     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER WINEPREFIX
+set -uo pipefail
+program_folder=$1
+case_program=$2
+holding_decoder=$3
+export WINEPREFIX=$4 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+work_win='C:\qz-e2e'
+work=$WINEPREFIX/drive_c/qz-e2e
+failures=0
+app_pid=""
+xvfb_pid=""
+shot=$(mktemp -d)
+
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$shot"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  failures=$((failures + 1))
+}
+
+# A display of its own: Xvfb picks a free number and tells it.
+exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev/null)
+xvfb_pid=$!
+read -r -t 20 number <&3 || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$number"
+
+# The prefix is made on this display: wine's desktop process, which every window of the prefix
+# goes through, then draws here.
+wineserver -k 2>/dev/null
+rm -rf "$WINEPREFIX"
+wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot -i failed" >&2; exit 1; }
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  fail "gave up waiting for $what"
+  return 1
+}
+
+# The visible window of the program with a content area of CX x CY (wine's edges around it).
+window_of_size() {
+  local w cx cy
+  for w in $(xdotool search --onlyvisible --classname quenzar.exe 2>/dev/null); do
+    read -r cx cy < <(xwininfo -id "$w" 2>/dev/null | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    if [ "${cx:-0}" -ge "$1" ] && [ "$cx" -le $(($1 + 8)) ] && [ "$cy" -ge "$2" ] && [ "$cy" -le $(($2 + 8)) ]; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+main_window() { wid=$(window_of_size 545 300) && [ -n "$wid" ]; }
+alert_window() { aid=$(window_of_size 460 120) && [ -n "$aid" ]; }
+
+# Reads the content area (CX x CY, centred in the X window of wine's edges) into $shot/page.rgb.
+snapshot() {
+  local id=$1 cx=$2 cy=$3 x y w h
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+  page_cx=$cx
+  import -window root -crop "${cx}x${cy}+$((x + (w - cx) / 2))+$((y + (h - cy) / 2))" \
+    -depth 8 "rgb:$shot/page.rgb" 2>/dev/null
+}
+
+# pixel X Y: "R,G,B" of the last snapshot.
+pixel() {
+  od -An -tu1 -j $(( ($2 * page_cx + $1) * 3 )) -N3 "$shot/page.rgb" | awk '{print $1 "," $2 "," $3}'
+}
+
+# expect_pixel X Y R,G,B WHAT
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: pixel ($1,$2) is $got instead of $3"
+}
+
+# shows ID CX CY X Y R,G,B: a fresh snapshot has that colour at (X, Y); for waiting until a page
+# is drawn.
+shows() { snapshot "$1" "$2" "$3" && [ "$(pixel "$4" "$5")" = "$6" ]; }
+
+# A click at a point of the content area, as the user's mouse gives it.
+click() {
+  local id=$1 x y w h
+  eval "$(xwininfo -id "$id" | awk '/Absolute upper-left X:/ {print "x=" $4} /Absolute upper-left Y:/ {print "y=" $4} /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+  xdotool mousemove $((x + (w - $4) / 2 + $2)) $((y + (h - $5) / 2 + $3)) click 1
+}
+
+start() {
+  wine "$work_win\\Product\\Installer\\quenzar.exe" </dev/null >/dev/null 2>&1 &
+  app_pid=$!
+}
+
+# finish WHAT: the program must end within a minute, with status 0.
+finish() {
+  local status=0
+  for _ in $(seq 600); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && { fail "$1: the program did not end"; kill "$app_pid"; }
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
+
+make_case() {
+  wine "$case_program" make "$1" "$work_win" || { fail "making the product of $1"; return 1; }
+  cp "$program_folder/quenzar.exe" "$program_folder/rexshared.dll" "$work/Product/Installer/"
+  if [ "$1" = held ]; then
+    mv "$work/Product/Installer/rexshared.dll" "$work/Product/Installer/rexshared-real.dll"
+    cp "$holding_decoder" "$work/Product/Installer/rexshared.dll"
+  fi
+}
+
+check_case() {
+  wine "$case_program" check "$1" "$work_win" "$2" || fail "$1, $2: what the installer left"
+}
+
+log() { cat "$WINEPREFIX/drive_c/ProgramData/Tessary/installer.log" 2>/dev/null; }
+licence_logged() { log | grep -q 'Display the license'; }
+
+# The licence page: the licence box, the two buttons, the link; no status line or bars.
+expect_licence_page() {
+  expect_pixel 10 150 100,100,100 "licence box frame"
+  expect_pixel 300 250 0,0,80 "licence box"
+  expect_pixel 344 280 60,60,60 "Decline frame"
+  expect_pixel 348 276 180,180,200 "Decline face"
+  expect_pixel 444 280 60,60,60 "Accept frame"
+  expect_pixel 448 276 180,180,200 "Accept face"
+  expect_pixel 138 266 255,255,255 "link"
+}
+
+echo "== the licence page, then Decline"
+make_case grooves
+start
+wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
+expect_licence_page
+click "$wid" 389 279 545 300
+finish "Decline"
+check_case grooves declined
+
+echo "== Accept installs every loop, Done ends"
+make_case grooves
+start
+wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
+click "$wid" 489 279 545 300
+# The run is over when its last loop is logged and Decline has gone.
+run_over() { log | grep -q 'AddRexFile: .*Low One' && snapshot "$wid" 545 300 && [ "$(pixel 348 276)" != 180,180,200 ]; }
+wait_for 60 "the end of the run" run_over
+wait_for 30 "the Done page drawn" shows "$wid" 545 300 448 276 180,180,200
+# The status line, the Done button on the right; Decline, the bars and the licence are gone.
+expect_pixel 522 102 255,255,255 "status line"
+expect_pixel 444 280 60,60,60 "Done frame"
+expect_pixel 448 276 180,180,200 "Done face"
+[ "$(pixel 348 276)" != 180,180,200 ] || fail "Decline still shown"
+[ "$(pixel 300 250)" != 0,0,80 ] || fail "licence still shown"
+click "$wid" 489 279 545 300
+finish "Done"
+check_case grooves installed
+
+echo "== no script: the script box, Enter ends"
+make_case noscript
+start
+wait_for 120 "the script box" alert_window
+wait_for 30 "the script box drawn" shows "$aid" 460 120 363 95 180,180,200
+expect_pixel 359 99 60,60,60 "Quit frame"
+expect_pixel 363 95 180,180,200 "Quit face"
+xdotool key Return
+finish "the script box"
+check_case noscript noscript
+
+echo "== no instrument: the install box, a click on Quit ends"
+make_case noinstrument
+start
+wait_for 120 "the install box" alert_window
+wait_for 30 "the install box drawn" shows "$aid" 460 120 363 95 180,180,200
+[ "$(pixel 50 60)" != 200,200,210 ] || fail "the box's picture is missing"
+click "$aid" 404 99 460 120
+finish "the install box"
+check_case noinstrument noinstrument
+
+echo "== the close box during the run cancels cleanly"
+make_case held
+start
+wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
+wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
+click "$wid" 489 279 545 300
+held="$work/Product/Installer/held"
+wait_for 60 "the worker held in a loop" test -e "$held"
+wait_for 30 "the running page drawn" shows "$wid" 545 300 300 190 65,88,164
+# The running page, drawn from the worker's posted updates: the status line, the suite bar
+# half full (first of two suites), the file bar two thirds full (second of three loops); no
+# buttons.
+expect_pixel 522 102 255,255,255 "status line"
+expect_pixel 20 150 0,0,0 "suite bar frame"
+expect_pixel 100 150 65,88,164 "suite bar filled"
+expect_pixel 450 150 0,0,40 "suite bar empty"
+expect_pixel 300 190 65,88,164 "file bar filled"
+expect_pixel 450 190 0,0,40 "file bar empty"
+[ "$(pixel 448 276)" != 180,180,200 ] || fail "a button shown during the run"
+xdotool key alt+F4
+# The window goes at once; the loop being converted is finished first.
+gone() { ! main_window; }
+wait_for 30 "the window to go" gone
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its loop"
+rm -f "$held"
+finish "the close box"
+check_case held cancelled
+
+[ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
+echo "All cases passed."
