@@ -12,7 +12,9 @@
 // CASE: "grooves" (two suites of a few loops) or "held" (a loop that the holding decoder holds
 // the worker on, so that the run can be ended from outside while it converts); "noscript" is
 // "grooves" without its install.xml, "noinstrument" "grooves" without the instrument's folder.
-#include "WinTestSupport.h"
+#include "ProgramFilesValue.h"
+#include "QorWide.h"
+#include "TestFiles.h"
 
 #include "library/ConvertTest.h"
 
@@ -86,12 +88,8 @@ std::string CommonAppData()
 // The Program Files folder that the registry names, as the installer reads it.
 std::string ProgramFiles()
 {
-    wchar_t value[MAX_PATH + 1] = {};
-    DWORD bytes = sizeof value - sizeof(wchar_t);
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, kProgramFilesKey, kProgramFilesValue, RRF_RT_REG_SZ,
-                     nullptr, value, &bytes) != ERROR_SUCCESS)
-        return "C:\\Program Files";
-    return QorNarrow(value);
+    const std::string folder = ProgramFilesValue::Current();
+    return folder.empty() ? "C:\\Program Files" : folder;
 }
 
 std::string Log()
@@ -102,14 +100,6 @@ std::string Log()
 std::string UserLibraries()
 {
     return ProgramFiles() + "\\Spectrasonics\\SAGE\\SAGE Libraries\\User Libraries\\";
-}
-
-std::string CrLf(const std::string& text)
-{
-    std::string out;
-    for (char c : text)
-        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
 }
 
 std::string ItemPath(const std::string& folder, const Suite& suite, const Loop& loop)
@@ -137,7 +127,7 @@ bool Make(const Product& product, const std::string& folder, bool bScript, bool 
             const loopbytes::Bytes bytes = LoopFile(loop.loop);
             const std::string content =
                 loop.bHold ? std::string("HOLD") : std::string(bytes.begin(), bytes.end());
-            if (!WriteWide(ItemPath(folder, suite, loop), content))
+            if (!WriteFile(ItemPath(folder, suite, loop), content))
                 return false;
             // The script names its items with "/", as every script does.
             std::string item = "Loops/" + suite.name + "/" + loop.file + ".rx2";
@@ -149,7 +139,7 @@ bool Make(const Product& product, const std::string& folder, bool bScript, bool 
         xml += "</suite>";
     }
     xml += "</product><License>" + Licence(product) + "</License>";
-    return !bScript || WriteWide(folder + "\\Product\\Installer\\install.xml", xml);
+    return !bScript || WriteFile(folder + "\\Product\\Installer\\install.xml", xml);
 }
 
 int g_failures = 0;
@@ -174,7 +164,7 @@ void ExpectLibrary(const Product& product, size_t suites, size_t count)
     const std::string productFolder = UserLibraries() + product.name;
     if (suites == 0)
     {
-        Expect(!WideExists(productFolder), "no product folder: " + productFolder);
+        Expect(!Exists(productFolder), "no product folder: " + productFolder);
         return;
     }
     for (size_t s = 0; s < product.suites.size(); s++)
@@ -183,13 +173,13 @@ void ExpectLibrary(const Product& product, size_t suites, size_t count)
         const std::string folder = productFolder + "\\" + suite.name + "\\";
         if (s >= suites)
         {
-            Expect(!WideExists(folder), "suite never begun: " + folder);
+            Expect(!Exists(folder), "suite never begun: " + folder);
             continue;
         }
         std::vector<std::pair<std::string, TestLoop>> written;
         for (size_t i = 0; i < suite.loops.size() && i < count; i++)
             written.emplace_back(suite.loops[i].file, suite.loops[i].loop);
-        ExpectEqual(CrLf(SuiteXml(suite.name, written)), ReadWide(folder + "data.xml"),
+        ExpectEqual(CrLf(SuiteXml(suite.name, written)), ReadFile(folder + "data.xml"),
                     folder + "data.xml");
         std::vector<std::string> entries;
         for (const auto& entry : std::filesystem::directory_iterator(QorWiden(folder.c_str())))
@@ -198,7 +188,7 @@ void ExpectLibrary(const Product& product, size_t suites, size_t count)
                folder + " holds " + std::to_string(entries.size()) + " entries");
         for (const auto& loop : written)
         {
-            const Aiff aiff = ParseAiff(ReadWide(folder + loop.first + "\\Audio"));
+            const Aiff aiff = ParseAiff(ReadFile(folder + loop.first + "\\Audio"));
             Expect(aiff.ok && aiff.channels == loop.second.channels &&
                        aiff.bits == loop.second.depth && aiff.rate == RateBytes(loop.second.rate) &&
                        aiff.samples == SlicedSamples(loop.second),
@@ -233,7 +223,7 @@ std::string RunLog(const Product& product, const std::string& folder, size_t cou
 
 int Check(const Product& product, const std::string& folder, const std::string& outcome)
 {
-    const std::string log = ReadWide(Log());
+    const std::string log = ReadFile(Log());
     if (outcome == "noscript")
     {
         ExpectEqual("", log, "the log of a product without script");
@@ -244,7 +234,7 @@ int Check(const Product& product, const std::string& folder, const std::string& 
         // The script is read; the box comes before the licence page.
         const std::string load = LoadLog(product, folder);
         ExpectEqual(load.substr(0, load.find("*** Display")), log, "the log");
-        Expect(!WideExists(ProgramFiles() + "\\Spectrasonics"), "nothing made for the instrument");
+        Expect(!Exists(ProgramFiles() + "\\Spectrasonics"), "nothing made for the instrument");
     }
     else if (outcome == "declined")
     {

@@ -37,3 +37,13 @@ ProgramFilesValue::~ProgramFilesValue()
         RegDeleteValueW(m_key, kValue);
     RegCloseKey(m_key);
 }
+
+std::string ProgramFilesValue::Current()
+{
+    wchar_t value[MAX_PATH + 1] = {};
+    DWORD bytes = sizeof value - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, kKey, kValue, RRF_RT_REG_SZ, nullptr, value, &bytes) !=
+        ERROR_SUCCESS)
+        return std::string();
+    return QorNarrow(value);
+}

@@ -9,6 +9,9 @@ class ProgramFilesValue
   public:
     explicit ProgramFilesValue(const std::string& value);
     ~ProgramFilesValue();
+
+    // The folder the registry names now; empty when it names none.
+    static std::string Current();
     ProgramFilesValue(const ProgramFilesValue&) = delete;
     ProgramFilesValue& operator=(const ProgramFilesValue&) = delete;
 
