@@ -1,5 +1,6 @@
 #pragma once
 #include "CExpRiff.h"
+#include "QorPathLimits.h"
 
 // Writer of a loop's "Audio" file: AIFF with one COMM and one SSND chunk, samples as signed
 // 16-bit or 24-bit big-endian integers. The file is written under a temporary name and only
@@ -34,7 +35,7 @@ class SageAif : public CExpRiff
   protected:
     int m_channel;
     int m_bitDepth;
-    char m_dest[500]; // where the file goes once complete
+    char m_dest[kQorLongPathSize]; // where the file goes once complete
 
   private:
     void AddConverted(const float* pAudio, long count, int bitDepth);

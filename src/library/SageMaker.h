@@ -100,7 +100,7 @@ class SageMaker : public SageFile
   protected:
     KixImport* m_pImport;
     CDir m_dir_dest;
-    char m_root[512];
+    char m_root[kQorItemPathSize];
     float* m_audio;
 
   private:
