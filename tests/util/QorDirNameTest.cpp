@@ -1,6 +1,6 @@
 // The folder cursor steps one real level at a time, and never makes the home folder.
 #include "QorDir.h"
-#include "util/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
