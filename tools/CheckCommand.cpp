@@ -247,16 +247,17 @@ SuiteReport CheckSuite(const ScriptReading& reading, const ScriptSuite& suite,
     if (RefusedFolderName(suite.name))
     {
         report.refused.push_back(suite.name);
-        findings.push_back({suite.line, suite.column, true,
-                            "no folder can be named \"" + suite.name +
-                                "\": the suite cannot be installed"});
+        findings.push_back(
+            {suite.line, suite.column, true,
+             "no folder can be named \"" + suite.name + "\": the suite cannot be installed"});
     }
 
     SageMaker names;
     for (const ScriptItem& item : suite.items)
     {
-        auto error = [&](const std::string& message)
-        { findings.push_back({item.line, item.column, true, message}); };
+        auto error = [&](const std::string& message) {
+            findings.push_back({item.line, item.column, true, message});
+        };
         if (!item.held)
         {
             report.beyond64.push_back(item.path);
@@ -276,7 +277,8 @@ SuiteReport CheckSuite(const ScriptReading& reading, const ScriptSuite& suite,
             continue;
         }
         const std::string target = Resolved(loop.path);
-        if (!target.empty() && target.compare(0, productFolder.size() + 1, productFolder + "/") != 0)
+        if (!target.empty() &&
+            target.compare(0, productFolder.size() + 1, productFolder + "/") != 0)
             findings.push_back({item.line, item.column, false,
                                 "the item leads outside the product folder, to " + target +
                                     ": it is installed only where that file is shipped too"});
@@ -313,9 +315,9 @@ SuiteReport CheckSuite(const ScriptReading& reading, const ScriptSuite& suite,
                                 "installed as \"" + loop.name + "\" (" + why + "): " + loop.path});
         }
         if (loop.sliceFrames.empty())
-            findings.push_back({item.line, item.column, false,
-                                "a loop without slices: installed as an empty Audio: " +
-                                    loop.path});
+            findings.push_back(
+                {item.line, item.column, false,
+                 "a loop without slices: installed as an empty Audio: " + loop.path});
         report.loops.push_back(loop);
     }
 
@@ -400,8 +402,9 @@ void PrintJson(const std::string& product, size_t errors, size_t warnings,
     {
         const Finding& f = findings[i];
         out += std::string(i ? "," : "") + "{\"line\":" + std::to_string(f.line) +
-               ",\"column\":" + std::to_string(f.column) + ",\"severity\":" +
-               (f.error ? "\"error\"" : "\"warning\"") + ",\"message\":" + Json(f.message) + "}";
+               ",\"column\":" + std::to_string(f.column) +
+               ",\"severity\":" + (f.error ? "\"error\"" : "\"warning\"") +
+               ",\"message\":" + Json(f.message) + "}";
     }
     out += "],\"suites\":[";
     for (size_t i = 0; i < suites.size(); i++)
@@ -514,7 +517,8 @@ int CheckCommand(int argc, char** argv)
             suites.push_back(CheckSuite(reading, suite, productFolder, decoder, findings));
     }
     // In the order of the script; findings of the script as a whole first.
-    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b)
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b)
                      { return a.line != b.line ? a.line < b.line : a.column < b.column; });
     size_t errors = 0;
     for (const Finding& f : findings)

@@ -93,8 +93,7 @@ class InstallerWalk
         else if (bytes.find('<') == std::string::npos)
             out.push_back(At(0, 0, true, "the script is empty: the installer installs nothing"));
         else if (!product)
-            out.push_back(
-                At(0, 0, true, "no product element: the installer installs nothing"));
+            out.push_back(At(0, 0, true, "no product element: the installer installs nothing"));
         else if (!licence)
             out.push_back(
                 At(0, 0, false, "no License element: the installer shows its built-in licence"));
@@ -139,11 +138,11 @@ class InstallerWalk
         else
         {
             const ScriptSuite& first = m_reading.suites[index];
-            m_reading.findings.push_back(At(
-                line, column, false,
-                "suite " + Quoted(name) + " repeats the suite of line " +
-                    std::to_string(first.line) +
-                    ": the installer makes one suite of both, its loops in script order"));
+            m_reading.findings.push_back(
+                At(line, column, false,
+                   "suite " + Quoted(name) + " repeats the suite of line " +
+                       std::to_string(first.line) +
+                       ": the installer makes one suite of both, its loops in script order"));
         }
         char tag[512];
         while (m_xml.GetTag(2, tag))
@@ -217,9 +216,11 @@ bool KnownEntityAt(const std::string& bytes, size_t amp)
 size_t Utf8Length(const std::string& bytes, size_t i)
 {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    const size_t len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3
-                                                         : c >= 0xF0 && c < 0xF5 ? 4
-                                                                                 : 0;
+    const size_t len = c < 0x80                ? 1
+                       : c >= 0xC2 && c < 0xE0 ? 2
+                       : c >= 0xE0 && c < 0xF0 ? 3
+                       : c >= 0xF0 && c < 0xF5 ? 4
+                                               : 0;
     if (len == 0 || i + len > bytes.size() || !QorIsUtf8(bytes.data() + i, len))
         return 0;
     return len;
@@ -246,11 +247,11 @@ void LexicalFindings(const std::string& bytes, std::vector<Finding>& out)
             continue;
         }
         column++;
-        const char* close = inTag                                 ? nullptr
-                            : bytes.compare(i, 4, "<!--") == 0   ? "-->"
-                            : bytes.compare(i, 2, "<?") == 0     ? "?>"
-                            : bytes.compare(i, 2, "<!") == 0     ? ">"
-                                                                 : nullptr;
+        const char* close = inTag                              ? nullptr
+                            : bytes.compare(i, 4, "<!--") == 0 ? "-->"
+                            : bytes.compare(i, 2, "<?") == 0   ? "?>"
+                            : bytes.compare(i, 2, "<!") == 0   ? ">"
+                                                               : nullptr;
         if (close)
         {
             const size_t end = bytes.find(close, i + 2);
@@ -317,8 +318,8 @@ size_t PrologEnd(const std::string& bytes)
     {
         while (i < bytes.size() && strchr(" \t\r\n", bytes[i]))
             i++;
-        const char* end = bytes.compare(i, 4, "<!--") == 0   ? "-->"
-                          : bytes.compare(i, 2, "<?") == 0   ? "?>"
+        const char* end = bytes.compare(i, 4, "<!--") == 0        ? "-->"
+                          : bytes.compare(i, 2, "<?") == 0        ? "?>"
                           : bytes.compare(i, 9, "<!DOCTYPE") == 0 ? ">"
                                                                   : nullptr;
         if (!end)
@@ -376,7 +377,8 @@ int Line(xmlNode* node)
 
 bool Named(xmlNode* node, const char* name)
 {
-    return node->type == XML_ELEMENT_NODE && strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return node->type == XML_ELEMENT_NODE &&
+           strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 // The walk of the installer over the standard reading's tree.
@@ -442,13 +444,15 @@ void CompareWithStandardXml(const std::string& bytes, const ScriptReading& readi
 
     FirstError first;
     xmlSetStructuredErrorFunc(&first, KeepFirstError);
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "install.xml",
-                                  nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc =
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), "install.xml", nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (first.seen || !doc)
     {
         if (first.line == wrapLine && first.column > wrapColumn)
-            first.column -= static_cast<int>(std::min<size_t>(open.size(), first.column - wrapColumn));
+            first.column -=
+                static_cast<int>(std::min<size_t>(open.size(), first.column - wrapColumn));
         findings.push_back(At(first.line, first.column, false,
                               "standard XML readers reject the script here (" + first.message +
                                   "); the installer reads on"));
@@ -465,14 +469,12 @@ void CompareWithStandardXml(const std::string& bytes, const ScriptReading& readi
         {
             // The two walks part: say where, once.
             const Entry& where = i < installer.size() ? installer[i] : standard[i];
-            const char* sees = KindName(i < standard.size() ? standard[i].kind : 0);
+            const std::string sees = i < standard.size() ? KindName(standard[i].kind) : "nothing";
+            const std::string finds =
+                i < installer.size() ? KindName(installer[i].kind) : "nothing";
             findings.push_back(At(where.line, where.column, false,
-                                  std::string("standard XML reads the script otherwise from "
-                                              "here: it finds ") +
-                                      (i < standard.size() ? sees : "nothing more") +
-                                      " where the installer finds " +
-                                      (i < installer.size() ? KindName(installer[i].kind)
-                                                            : "nothing more")));
+                                  "standard XML reads the script otherwise from here: it finds " +
+                                      sees + " where the installer finds " + finds));
             return;
         }
         if (!installer[i].cut && installer[i].value != standard[i].value)

@@ -35,7 +35,7 @@ bool IsContainer(const char* id)
 unsigned long StreamPosition(long long adr)
 {
     return adr < 0 || adr > static_cast<long long>(UINT32_MAX) ? UINT32_MAX
-                                                                : static_cast<unsigned long>(adr);
+                                                               : static_cast<unsigned long>(adr);
 }
 
 // Values of a 16-bit allocation table from here on mark the end of a chain or a reserved block.

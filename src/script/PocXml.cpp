@@ -56,9 +56,9 @@ bool StoreText(char* dst, size_t size, const std::string& raw)
 } // namespace
 
 PocXml::PocXml()
-    : m_hFile(nullptr), m_textPos(0), m_bText(false), m_stemp(), m_bLoaded(false), m_xmlBuffer(), m_xmlLevel(-1), m_atrname(),
-      m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact), m_damageLine(0), m_column(0),
-      m_damageColumn(0), m_tagLine(0), m_tagColumn(0), m_bEmpty(false)
+    : m_hFile(nullptr), m_textPos(0), m_bText(false), m_stemp(), m_bLoaded(false), m_xmlBuffer(),
+      m_xmlLevel(-1), m_atrname(), m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact),
+      m_damageLine(0), m_column(0), m_damageColumn(0), m_tagLine(0), m_tagColumn(0), m_bEmpty(false)
 {
 }
 
@@ -297,8 +297,7 @@ bool PocXml::GetTag(int level, char* name, size_t size)
     const size_t len = strlen(m_xmlBuffer);
     const bool empty = len > 0 && m_xmlBuffer[len - 1] == '/';
     size_t nameLen = 0;
-    while (nameLen < len && !IsSpace(m_xmlBuffer[nameLen]) &&
-           !(empty && nameLen == len - 1))
+    while (nameLen < len && !IsSpace(m_xmlBuffer[nameLen]) && !(empty && nameLen == len - 1))
         nameLen++;
     QorStrCopyN(name, size, m_xmlBuffer, nameLen);
 

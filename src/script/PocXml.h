@@ -117,9 +117,9 @@ class PocXml
     int m_line;
     Damage m_damage;
     int m_damageLine;
-    int m_column;     // of the byte read last
+    int m_column; // of the byte read last
     int m_damageColumn;
-    int m_tagLine;    // of the "<" of the tag read last
+    int m_tagLine; // of the "<" of the tag read last
     int m_tagColumn;
     bool m_bEmpty;          // the element GetTag returned last has no content
     std::string m_pushback; // bytes to be read again, the next one last

@@ -99,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1 || size - 1 < data[0])
         return 0;
-    const std::string name = LoopNameFrom(std::string(reinterpret_cast<const char*>(data) + 1, data[0]));
+    const std::string name =
+        LoopNameFrom(std::string(reinterpret_cast<const char*>(data) + 1, data[0]));
     const char* loop = reinterpret_cast<const char*>(data) + 1 + data[0];
     const long loopSize = long(size - 1 - data[0]);
 

@@ -87,7 +87,8 @@ TEST_F(CheckCommandTest, Usage)
     EXPECT_NE(std::string::npos, RunTool({"--help"}, m_dir).out.find("check"));
     const Result version = RunTool({"--version"}, m_dir);
     EXPECT_EQ(0, version.status);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("quenzar-tool [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("quenzar-tool [0-9]+\\.[0-9]+\\.[0-9]+\n")))
         << version.out;
 }
 
@@ -155,7 +156,8 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
         text.out, std::regex("\ninstall\\.xml:3:[0-9]+: error: beyond the 64 files a suite holds: "
                              "not installed: [^\n]*/L165\\.rx2\n")))
         << text.out;
-    EXPECT_NE(std::string::npos, text.out.find("install.xml:4:1: error: no folder can be named \"a/b\""));
+    EXPECT_NE(std::string::npos,
+              text.out.find("install.xml:4:1: error: no folder can be named \"a/b\""));
     EXPECT_NE(std::string::npos, text.out.find("6 errors, 0 warnings"));
 }
 
@@ -166,9 +168,10 @@ TEST_F(CheckCommandTest, AProductWithoutNameHasNoFolder)
     const Result r = RunTool({"check", m_product, "--json"}, m_dir);
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.out.find("\"refused\":[\"\"],\"frames\":0,\"bytes\":0}"));
-    EXPECT_NE(std::string::npos,
-              RunTool({"check", m_product}, m_dir)
-                  .out.find("install.xml:2:1: error: no folder can be named \"\" (the product's name)"));
+    EXPECT_NE(
+        std::string::npos,
+        RunTool({"check", m_product}, m_dir)
+            .out.find("install.xml:2:1: error: no folder can be named \"\" (the product's name)"));
 }
 
 TEST_F(CheckCommandTest, TheProductsOwnDecoderLibraryDecides)
@@ -237,7 +240,8 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
     fs::copy_file(m_product + "/Loops/A.rx2", m_product + "/" + deep);
 
     const std::string ok = "<item>Loops/A.rx2</item>";
-    const std::string deepNest = std::string("<a>") + [] {
+    const std::string deepNest = std::string("<a>") + []
+    {
         std::string s;
         for (int i = 0; i < 70; i++)
             s += "<n>";
@@ -246,7 +250,7 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
     const struct
     {
         const char* what;
-        std::string script; // the whole of install.xml
+        std::string script;  // the whole of install.xml
         std::string finding; // the finding's line, from its start, up to here
         bool asIs = false;   // else the script is closed and given a licence
     } cases[] = {
@@ -276,17 +280,23 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
          "install.xml:2:1: error: the loop cannot be installed: file unreadable: not a regular"},
         {"refused suite", "<product name='P'>\n <suite name='a/b'>" + ok,
          "install.xml:2:2: error: no folder can be named \"a/b\""},
-        {"beyond 64", "<product name='P'><suite name='S'>\n" + [&] {
-             std::string items;
-             for (int i = 0; i < 64; i++)
-                 items += ok + "\n";
-             return items;
-         }() + "  <item>Loops/A.rx2</item>",
+        {"beyond 64",
+         "<product name='P'><suite name='S'>\n" +
+             [&]
+             {
+                 std::string items;
+                 for (int i = 0; i < 64; i++)
+                     items += ok + "\n";
+                 return items;
+             }() +
+             "  <item>Loops/A.rx2</item>",
          "install.xml:66:3: error: beyond the 64 files a suite holds"},
         // warnings
-        {"merged suites", "<product name='P'><suite name='S'>" + ok + "</suite>\n<suite name='S'>" + ok,
+        {"merged suites",
+         "<product name='P'><suite name='S'>" + ok + "</suite>\n<suite name='S'>" + ok,
          "install.xml:2:1: warning: suite \"S\" repeats the suite of line 1"},
-        {"named like data.xml", "<product name='P'><suite name='S'>\n<item>Loops/data.xml.rx2</item>",
+        {"named like data.xml",
+         "<product name='P'><suite name='S'>\n<item>Loops/data.xml.rx2</item>",
          "install.xml:2:1: warning: installed as \"data.xml(1)\" (its name is that of a file"},
         {"double quotes", "<product name='P'>\n<suite name=\"S\">" + ok,
          "install.xml:2:13: warning: an attribute value in double quotes"},
@@ -294,7 +304,8 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
          "install.xml:2:17: warning: bytes that are not UTF-8"},
         {"literal &", "<product name='P & Q'>\n<suite name='S'>" + ok,
          "install.xml:1:18: warning: an \"&\" that begins no entity reference"},
-        {"leads outside", "<product name='P'><suite name='S'>\n<item>Loops/../../Outside.rx2</item>",
+        {"leads outside",
+         "<product name='P'><suite name='S'>\n<item>Loops/../../Outside.rx2</item>",
          "install.xml:2:1: warning: the item leads outside the product folder"},
         {"link outside", "<product name='P'><suite name='S'>\n<item>Loops/Link.rx2</item>",
          "install.xml:2:1: warning: the item leads outside the product folder"},
@@ -331,9 +342,11 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
         if (std::regex_search(c.finding, place, std::regex("^install\\.xml:([0-9]+):([0-9]+):")))
         {
             EXPECT_NE(std::string::npos,
-                      json.out.find("{\"line\":" + place[1].str() + ",\"column\":" + place[2].str() +
-                                    ",\"severity\":\"" + (error ? "error" : "warning") + "\""))
-                << c.what << "\n" << json.out;
+                      json.out.find("{\"line\":" + place[1].str() +
+                                    ",\"column\":" + place[2].str() + ",\"severity\":\"" +
+                                    (error ? "error" : "warning") + "\""))
+                << c.what << "\n"
+                << json.out;
         }
     }
 }

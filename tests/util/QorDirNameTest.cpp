@@ -51,8 +51,8 @@ TEST(QorDir, NamesThatAreNotOneLevelAreRefused)
     ASSERT_EQ(0, mkdir((temp / "sub").c_str(), 0777));
     ASSERT_EQ(0, mkdir((temp / "sub/deeper").c_str(), 0777));
     const std::string base = temp.Path() + "/sub/";
-    for (const char* name : {"", " ", "   ", ".", "..", ". ", ".. ", "deeper/", "../sub", "./deeper",
-                             "deeper/new", "new/level"})
+    for (const char* name : {"", " ", "   ", ".", "..", ". ", ".. ", "deeper/", "../sub",
+                             "./deeper", "deeper/new", "new/level"})
     {
         for (bool create : {false, true})
         {

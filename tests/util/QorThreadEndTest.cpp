@@ -45,8 +45,10 @@ class Lingering : public QorThread
   protected:
     void OnRun() override
     {
+        // Nothing of the object is touched once the test may have destroyed it.
+        Gate& release = m_release;
         m_inside.Open();
-        m_release.WaitOpen();
+        release.WaitOpen();
     }
 
   private:

@@ -46,8 +46,8 @@ FILE* QorOpenRegularFile(const char* path, QorErr& error)
     struct stat st;
     const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     const int flags = regular ? fcntl(fd, F_GETFL) : -1;
-    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb")
-                                                                             : nullptr;
+    FILE* file =
+        flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
     if (!file)
     {
         error = regular ? QorLastError() : QorErr::kNotAFile;

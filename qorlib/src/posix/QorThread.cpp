@@ -14,8 +14,7 @@ thread_local QorThread* t_current = nullptr;
 } // namespace
 
 QorThread::QorThread()
-    : m_userId(0), m_threadId(), m_bRunning(false), m_stopit(0), m_bAlive(false),
-      m_bJoinable(false)
+    : m_userId(0), m_threadId(), m_bRunning(false), m_stopit(0), m_bAlive(false), m_bJoinable(false)
 {
 }
 

@@ -17,9 +17,13 @@ TEST_F(ConvertProductTest, CheckForesawTheInstallation)
     Convert();
     EXPECT_EQ(1, r.status) << r.err;
 
+    // The missing and the damaged loop are errors, the renamed one and the one without slices
+    // warnings, each at its item.
+    EXPECT_EQ(0u, r.out.find("{\"product\":\"" + kProduct + "\",\"errors\":2,\"warnings\":2,"))
+        << r.out;
+
     // What the library now holds, suite by suite.
-    std::string expected =
-        "{\"product\":\"" + kProduct + "\",\"errors\":2,\"warnings\":1,\"suites\":[";
+    std::string expected = "\"suites\":[";
     for (size_t s = 0; s < m_plan.size(); s++)
     {
         const SuitePlan& suite = m_plan[s];
@@ -42,7 +46,8 @@ TEST_F(ConvertProductTest, CheckForesawTheInstallation)
                 missing += (missing.empty() ? "\"" : ",\"") + path + "\"";
             else if (e.damaged)
                 failed += (failed.empty() ? "" : ",") + std::string("{\"path\":\"") + path +
-                          "\",\"reason\":\"checksum mismatch: the audio is corrupt\"}";
+                          "\",\"reason\":\"damaged loop file: checksum mismatch: the audio is "
+                          "corrupt\"}";
             else if (e.name == "Twin(1)")
                 renamed += "{\"path\":\"" + path + "\",\"as\":\"Twin(1)\"}";
         }
@@ -52,7 +57,9 @@ TEST_F(ConvertProductTest, CheckForesawTheInstallation)
                     renamed + "],\"refused\":[],\"frames\":" + std::to_string(frames) +
                     ",\"bytes\":" + std::to_string(bytes) + "}";
     }
-    EXPECT_EQ(expected + "]}\n", r.out);
+    const size_t suites = r.out.find("\"suites\":[");
+    ASSERT_NE(std::string::npos, suites) << r.out;
+    EXPECT_EQ(expected + "]}\n", r.out.substr(suites));
 }
 } // namespace
 } // namespace convertproduct
