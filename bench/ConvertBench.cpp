@@ -217,8 +217,8 @@ int Convert(const std::string& dir, bool quiet)
 
     // The audio written: every loop's AIFF sample bytes.
     double audio = 0;
-    const std::string library =
-        dir + "/support/Spectrasonics/SAGE/SAGE Libraries/User Libraries/Bench/";
+    const std::string library = dir + "/support/Spectrasonics/SAGE/SAGE Libraries/User Libraries/" +
+                                script.ProductName() + "/";
     for (int i = 0; i < suites.Count(); i++)
     {
         SageSuite* suite = suites.GetData(i);
