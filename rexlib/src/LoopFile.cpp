@@ -1,6 +1,5 @@
 #include "LoopFile.h"
-
-#include <zlib.h>
+#include "Crc32.h"
 
 #include <cstring>
 
@@ -297,8 +296,7 @@ long LoopFile::CheckSum() const
         return kREXError_NoError;
     if (m_csum.size != 4)
         return kREXError_BadChecksumChunkSize;
-    const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), m_sdat.data, m_sdat.size);
-    if (crc != Be32(m_csum.data))
+    if (Crc32(m_sdat.data, m_sdat.size) != Be32(m_csum.data))
         return kREXError_ChecksumMismatch;
     return kREXError_NoError;
 }
