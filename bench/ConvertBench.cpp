@@ -197,7 +197,8 @@ int Convert(const std::string& dir, bool quiet)
         for (int j = 0; j < suite->FileCount(); j++)
         {
             files++;
-            if (!maker.AddRexFile(suite->FilePath(j)))
+            const char* next = j + 1 < suite->FileCount() ? suite->FilePath(j + 1) : nullptr;
+            if (!maker.AddRexFile(suite->FilePath(j), next))
                 failed++;
             const long size = FileSize(suite->FilePath(j));
             largest = size > largest ? size : largest;

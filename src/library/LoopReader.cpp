@@ -1,0 +1,308 @@
+#include "LoopReader.h"
+
+#include "CImportRex.h"
+#include "CProgramInfo.h"
+#include "CRawFile.h"
+#include "CSampleInfo.h"
+#include "LoopErrors.h"
+#include "QorError.h"
+
+#include <climits>
+#include <new>
+#include <system_error>
+#include <utility>
+
+LoopReader::LoopReader(CImportRex* pImport, CRawFile* pStream)
+    : m_pImport(pImport), m_pStream(pStream)
+{
+}
+
+LoopReader::~LoopReader()
+{
+    Stop();
+}
+
+bool LoopReader::Expect(const char* path)
+{
+    if (!m_expected.empty() && m_expected.front() == path)
+        return true;
+    Stop();
+    return Queue(path);
+}
+
+bool LoopReader::Queue(const char* path)
+{
+    try
+    {
+        if (!m_thread.joinable())
+            m_thread = std::thread(&LoopReader::Run, this);
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_paths.emplace_back(path);
+    }
+    m_changed.notify_all();
+    m_expected.emplace_back(path);
+    return true;
+}
+
+void LoopReader::Stop()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_bStop = true;
+        m_paths.clear();
+    }
+    m_changed.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    // The thread has ended: nothing shares these now.
+    m_bStop = false;
+    m_published = m_taken = m_released = 0;
+    m_expected.clear();
+    m_bHolding = false;
+}
+
+LoopReader::Header LoopReader::ReadHeader()
+{
+    Slot& slot = Take();
+    Header header = std::move(slot.header);
+    Release();
+    m_expected.pop_front();
+    return header;
+}
+
+bool LoopReader::ReadBlock(const float** pFrames, long* count, std::string* pFailure)
+{
+    if (m_bHolding)
+        Release();
+    Slot& slot = Take();
+    if (slot.kind == kFrames)
+    {
+        *pFrames = slot.frames.data();
+        *count = slot.count;
+        return true;
+    }
+    if (slot.kind == kFailed)
+        pFailure->swap(slot.failure);
+    Release();
+    return false;
+}
+
+void LoopReader::SkipLoop()
+{
+    const float* frames;
+    long count;
+    std::string failure;
+    while (ReadBlock(&frames, &count, &failure))
+    {
+    }
+}
+
+LoopReader::Slot& LoopReader::Take()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [this] { return m_taken < m_published; });
+    m_bHolding = true;
+    return m_slots[m_taken++ % kSlots];
+}
+
+void LoopReader::Release()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_released++;
+    }
+    m_bHolding = false;
+    m_changed.notify_all();
+}
+
+LoopReader::Slot* LoopReader::Acquire()
+{
+    std::unique_lock<std::mutex> hold(m_lock);
+    m_changed.wait(hold, [this] { return m_bStop || m_published - m_released < kSlots; });
+    return m_bStop ? nullptr : &m_slots[m_published % kSlots];
+}
+
+void LoopReader::Publish()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_published++;
+    }
+    m_changed.notify_all();
+}
+
+void LoopReader::Run()
+{
+    for (;;)
+    {
+        std::string path;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_changed.wait(hold, [this] { return m_bStop || !m_paths.empty(); });
+            if (m_bStop)
+                return;
+            path = std::move(m_paths.front());
+            m_paths.pop_front();
+        }
+        ReadLoop(path);
+    }
+}
+
+void LoopReader::ReadLoop(const std::string& path)
+{
+    Slot* pSlot = Acquire();
+    if (!pSlot)
+        return;
+    pSlot->kind = kHeader;
+    pSlot->header = Header();
+    CProgramInfo prog;
+    bool ok = false;
+    try
+    {
+        ok = ReadHeaderOf(path, prog, &pSlot->header);
+    }
+    catch (const std::bad_alloc&)
+    {
+        pSlot->header.ok = false;
+        pSlot->header.failure = QorErrText(QorErr::kNoMemory);
+    }
+    Publish();
+    if (ok)
+        ReadFrames(prog);
+}
+
+bool LoopReader::ReadHeaderOf(const std::string& path, CProgramInfo& prog, Header* pHeader)
+{
+    // The importer keeps paths of this size only; it would refuse the file unseen.
+    if (path.size() >= static_cast<size_t>(KixImport::kPathSize))
+        return Fail(pHeader, QorErrText(QorErr::kPathTooLong));
+    if (!m_pImport->GetProgramInfo(path.c_str(), &prog))
+        return Fail(pHeader, OpenFailure());
+    if (!m_pImport->GetRexInfo(&pHeader->info))
+        return Fail(pHeader, LoopFailureReason(m_pImport->GetLastResult()));
+
+    // The last slice's rate and depth hold; one mono slice makes the file mono.
+    const int n = prog.kgGetSize();
+    long long frames = 0;
+    for (int k = 0; k < n; k++)
+    {
+        const CKeygroupInfo* kg = prog.kgGetAt(k);
+        CSampleInfo sinfo;
+        if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
+            return Fail(pHeader, LoopFailureReason(m_pImport->GetLastResult()));
+        pHeader->sliceFrames.push_back(sinfo.dwSmplEnd + 1);
+        frames += pHeader->sliceFrames.back();
+        pHeader->rate = static_cast<long>(sinfo.frequency);
+        pHeader->bits = sinfo.bits;
+        if (kg->zone[0].sType == 0)
+            pHeader->channels = 1;
+        pHeader->sliceTicks.push_back(m_pImport->GetSliceTickPos(k));
+    }
+    // The audio file counts frames in 32 bits and data.xml in signed numbers; only 16 and 24
+    // bits have samples to write.
+    if (frames > INT32_MAX)
+        return Fail(pHeader, "loop too long: more than 2147483647 frames");
+    if (pHeader->bits != 16 && pHeader->bits != 24)
+        return Fail(pHeader, "damaged loop file: bit depth other than 16 or 24");
+    pHeader->frames = static_cast<uint32_t>(frames);
+    pHeader->ok = true;
+    return true;
+}
+
+bool LoopReader::Fail(Header* pHeader, const std::string& reason)
+{
+    pHeader->failure = reason;
+    return false;
+}
+
+void LoopReader::ReadFrames(const CProgramInfo& prog)
+{
+    Slot* pSlot = nullptr;
+    try
+    {
+        for (int k = 0; k < prog.kgGetSize(); k++)
+        {
+            const CKeygroupInfo* kg = prog.kgGetAt(k);
+            CSampleInfo sinfo;
+            if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
+                return End(kFailed, LoopFailureReason(m_pImport->GetLastResult()));
+            // Never more frames than a block holds, whatever the slice's layout.
+            const long block = kg->zone[0].sType == 0 ? kBlockSize : kBlockSize / 2;
+            for (uint32_t left = sinfo.dwSmplEnd + 1; left > 0;)
+            {
+                pSlot = Acquire();
+                if (!pSlot)
+                    return;
+                pSlot->frames.resize(kBlockSize);
+                const long want =
+                    left < static_cast<uint32_t>(block) ? static_cast<long>(left) : block;
+                const long got = m_pImport->GetSampleData(sinfo, pSlot->frames.data(), want);
+                // Frames missing before the slice's end would shift every later one.
+                if (got <= 0)
+                {
+                    pSlot = nullptr;
+                    const long code = m_pImport->GetLastResult();
+                    return End(kFailed,
+                               code == kREXError_NoError
+                                   ? "damaged loop file: a slice has fewer frames than it says"
+                                   : LoopFailureReason(code));
+                }
+                pSlot->kind = kFrames;
+                pSlot->count = got;
+                pSlot = nullptr;
+                Publish();
+                left -= static_cast<uint32_t>(got);
+            }
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        // A slot taken for frames carries the failure itself.
+        if (pSlot)
+        {
+            pSlot->kind = kFailed;
+            pSlot->failure = QorErrText(QorErr::kNoMemory);
+            Publish();
+            return;
+        }
+        return End(kFailed, QorErrText(QorErr::kNoMemory));
+    }
+    End(kEnd, std::string());
+}
+
+void LoopReader::End(Kind kind, const std::string& failure)
+{
+    Slot* pSlot = Acquire();
+    if (!pSlot)
+        return;
+    pSlot->kind = kind;
+    pSlot->failure = failure;
+    Publish();
+}
+
+std::string LoopReader::OpenFailure() const
+{
+    switch (m_pStream ? m_pStream->OpenError() : QorErr::kNone)
+    {
+    case QorErr::kNone:
+        return LoopFailureReason(m_pImport->GetLastResult());
+    case QorErr::kNotFound:
+        return "file missing";
+    case QorErr::kNoPermission:
+        return "file unreadable: no permission";
+    case QorErr::kNotAFile:
+        return "file unreadable: not a regular file";
+    case QorErr::kTooLarge:
+        return "file of 2 GiB or more";
+    case QorErr::kPathTooLong:
+        return "path too long";
+    default:
+        return "file unreadable";
+    }
+}
