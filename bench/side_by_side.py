@@ -75,6 +75,12 @@ def threads(pid):
     return len(os.listdir(f"/proc/{pid}/task"))
 
 
+def main_thread_cpu(pid):
+    """Seconds the window's thread has run (it draws the progress bars)."""
+    with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e9
+
+
 def peak_memory(pid):
     with open(f"/proc/{pid}/status") as f:
         return int(re.search(r"VmHWM:\s+(\d+) kB", f.read()).group(1)) * 1024
@@ -89,7 +95,8 @@ def wait_for(pred, what, seconds=60):
 
 
 def run_installer(product, env):
-    """One installation through the window: (seconds, peak memory in bytes)."""
+    """One installation through the window: (seconds, peak memory in bytes, seconds of the
+    window's thread)."""
     support = os.path.join(product, "support")
     log = os.path.join(support, "Tessary/installer.log")
     fresh(library(product), log)
@@ -114,6 +121,7 @@ def run_installer(product, env):
             raise OSError(ctypes.get_errno(), "inotify")
         idle = threads(proc.pid)
         os.sync()
+        drawing = main_thread_cpu(proc.pid)
 
         start = time.monotonic()
         subprocess.run(["xdotool", "mousemove", "--window", window, *BUTTON, "click", "1"],
@@ -129,6 +137,7 @@ def run_installer(product, env):
             time.sleep(0.0002)
         elapsed = time.monotonic() - start
 
+        drawing = main_thread_cpu(proc.pid) - drawing
         peak = peak_memory(proc.pid)
         text = open(log, newline="").read()
         if "ConvertAllSuites" not in text or "Error" in text:
@@ -137,7 +146,7 @@ def run_installer(product, env):
         subprocess.run(["xdotool", "mousemove", "--window", window, *BUTTON, "click", "1"],
                        env=env, check=True)
         proc.wait(timeout=30)
-        return elapsed, peak
+        return elapsed, peak, drawing
     finally:
         if notify >= 0:
             os.close(notify)
@@ -168,12 +177,14 @@ def measure(product, bench, runs, env):
     times = {"SageMaker (convert_bench)": [], "installer (Accept to end)": [],
              "sox WAV to AIFF": [], "cp of the loop files": []}
     installer_peak = 0
+    drawing = []
     for _ in range(runs):
         fresh(library(product))
         times["SageMaker (convert_bench)"].append(
             timed([bench, "convert", product, "--quiet"], env=conv_env))
-        seconds, peak = run_installer(product, env)
+        seconds, peak, window = run_installer(product, env)
         times["installer (Accept to end)"].append(seconds)
+        drawing.append(window)
         installer_peak = max(installer_peak, peak)
         fresh(sox_out)
         times["sox WAV to AIFF"].append(timed(["sox", *wavs, sox_out]))
@@ -201,6 +212,8 @@ def measure(product, bench, runs, env):
           f"SageMaker/sox: {medians['sox WAV to AIFF'] / medians['SageMaker (convert_bench)']:.2f}")
     print(f"installer peak memory {installer_peak / 1e6:.1f} MB, bound 16 MiB + 3 x largest "
           f"loop = {bound / 1e6:.1f} MB: {'met' if installer_peak <= bound else 'MISSED'}")
+    print(f"installer window thread during the run: {statistics.median(drawing) * 1e3:.1f} ms "
+          f"of CPU (median)")
     print("convert_bench: " + report.strip().replace("\n", "\n               "))
     print()
 
