@@ -86,6 +86,8 @@ bool SageMaker::InitImport()
         return false;
     }
     m_pReader.reset(reader);
+    // Loop files are read whole: in the largest blocks, with the fewest calls.
+    stream->SetBufferSize(CRawFile::kMaxBlocSize);
     // Both belong to the importer from here on.
     stream->AutoDiscard();
     files->AutoDiscard();
