@@ -113,12 +113,16 @@ LoopReader::Slot& LoopReader::Take()
 
 void LoopReader::Release()
 {
+    bool wake;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         m_released++;
+        // The thread waits only for a full set of slots to free; woken when half of them are.
+        wake = kSlots - (m_published - m_released) == kBatch;
     }
     m_bHolding = false;
-    m_changed.notify_all();
+    if (wake)
+        m_changed.notify_all();
 }
 
 LoopReader::Slot* LoopReader::Acquire()
@@ -128,13 +132,19 @@ LoopReader::Slot* LoopReader::Acquire()
     return m_bStop ? nullptr : &m_slots[m_published % kSlots];
 }
 
-void LoopReader::Publish()
+void LoopReader::Publish(Kind kind)
 {
+    bool wake;
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        m_slots[m_published % kSlots].kind = kind;
         m_published++;
+        // The caller waits only with nothing to take; woken by half a set of frames, or by
+        // anything that ends its wait for a loop.
+        wake = kind != kFrames || m_published - m_taken == kBatch;
     }
-    m_changed.notify_all();
+    if (wake)
+        m_changed.notify_all();
 }
 
 void LoopReader::Run()
@@ -159,7 +169,6 @@ void LoopReader::ReadLoop(const std::string& path)
     Slot* pSlot = Acquire();
     if (!pSlot)
         return;
-    pSlot->kind = kHeader;
     pSlot->header = Header();
     CProgramInfo prog;
     bool ok = false;
@@ -172,7 +181,7 @@ void LoopReader::ReadLoop(const std::string& path)
         pSlot->header.ok = false;
         pSlot->header.failure = QorErrText(QorErr::kNoMemory);
     }
-    Publish();
+    Publish(kHeader);
     if (ok)
         ReadFrames(prog);
 }
@@ -253,10 +262,9 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
                                    ? "damaged loop file: a slice has fewer frames than it says"
                                    : LoopFailureReason(code));
                 }
-                pSlot->kind = kFrames;
                 pSlot->count = got;
                 pSlot = nullptr;
-                Publish();
+                Publish(kFrames);
                 left -= static_cast<uint32_t>(got);
             }
         }
@@ -266,9 +274,8 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
         // A slot taken for frames carries the failure itself.
         if (pSlot)
         {
-            pSlot->kind = kFailed;
             pSlot->failure = QorErrText(QorErr::kNoMemory);
-            Publish();
+            Publish(kFailed);
             return;
         }
         return End(kFailed, QorErrText(QorErr::kNoMemory));
@@ -281,9 +288,8 @@ void LoopReader::End(Kind kind, const std::string& failure)
     Slot* pSlot = Acquire();
     if (!pSlot)
         return;
-    pSlot->kind = kind;
     pSlot->failure = failure;
-    Publish();
+    Publish(kind);
 }
 
 std::string LoopReader::OpenFailure() const

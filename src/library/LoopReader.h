@@ -90,10 +90,10 @@ class LoopReader
     void End(Kind kind, const std::string& failure);
     // Why the importer could not read the loop file at all.
     std::string OpenFailure() const;
-    // The thread's side of the slots: the next free one, the same until Publish hands it over;
-    // NULL after Stop.
+    // The thread's side of the slots: the next free one, the same until Publish hands it over
+    // as kind; NULL after Stop.
     Slot* Acquire();
-    void Publish();
+    void Publish(Kind kind);
     // The caller's side: the next slot handed over, and back when done with it.
     Slot& Take();
     void Release();
@@ -107,7 +107,9 @@ class LoopReader
     std::condition_variable m_changed;
     std::deque<std::string> m_paths; // queued, not yet begun
     bool m_bStop = false;
-    static constexpr int kSlots = 4;
+    // Each side sleeps only until half the slots are ready for it, not once a block.
+    static constexpr uint64_t kSlots = 8;
+    static constexpr uint64_t kBatch = kSlots / 2;
     Slot m_slots[kSlots];
     uint64_t m_published = 0; // slots handed over so far
     uint64_t m_taken = 0;     // slots the caller has taken
