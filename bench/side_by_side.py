@@ -2,9 +2,11 @@
 """The timing half of bench/run: takes SageMaker alone, the real installer, sox and cp in turn
 on each product folder (made by bench/run), several runs, and prints the medians.
 
-    side_by_side.py --runs N --bench CONVERT_BENCH DIR...
+    side_by_side.py --runs N --bench CONVERT_BENCH [--baseline PROGRAM_FOLDER] DIR...
 
 DIR holds Product/ (Installer/ with the program and install.xml, Loops/), wav/ and support/.
+With --baseline, the installer of another build (its program folder) converts the same loops
+in turn with the others, from DIR/Baseline/.
 The installer runs on $DISPLAY, or on an Xvfb of its own when there is none. Its clock starts
 before the click on "Accept" and stops when its log has been closed and the process is back to
 the threads it had before the click; nothing is timed by sleeping.
@@ -94,14 +96,14 @@ def wait_for(pred, what, seconds=60):
         time.sleep(0.05)
 
 
-def run_installer(product, env):
-    """One installation through the window: (seconds, peak memory in bytes, seconds of the
-    window's thread)."""
+def run_installer(product, env, folder="Product"):
+    """One installation through the window, of the program in DIR/folder/Installer: (seconds,
+    peak memory in bytes, seconds of the window's thread)."""
     support = os.path.join(product, "support")
     log = os.path.join(support, "Tessary/installer.log")
     fresh(library(product), log)
     env = dict(env, XDG_DATA_HOME=support)
-    proc = subprocess.Popen([os.path.join(product, "Product/Installer/quenzar")], env=env,
+    proc = subprocess.Popen([os.path.join(product, folder, "Installer/quenzar")], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     notify = -1
     try:
@@ -169,13 +171,26 @@ def start_display():
     raise RuntimeError("no free display number for Xvfb")
 
 
-def measure(product, bench, runs, env):
+def make_baseline(product, program_folder):
+    """DIR/Baseline: the other build's program folder with the product's script and loops."""
+    base = os.path.join(product, "Baseline")
+    shutil.rmtree(base, ignore_errors=True)
+    shutil.copytree(program_folder, os.path.join(base, "Installer"))
+    shutil.copy(os.path.join(product, "Product/Installer/install.xml"),
+                os.path.join(base, "Installer/install.xml"))
+    os.symlink(os.path.join(product, "Product/Loops"), os.path.join(base, "Loops"))
+
+
+def measure(product, bench, runs, env, baseline):
     wavs = sorted(glob.glob(os.path.join(product, "wav", "*.wav")))
     sox_out = os.path.join(product, "sox.aiff")
     cp_out = os.path.join(product, "cp")
     conv_env = dict(os.environ, XDG_DATA_HOME=os.path.join(product, "support"))
     times = {"SageMaker (convert_bench)": [], "installer (Accept to end)": [],
              "sox WAV to AIFF": [], "cp of the loop files": []}
+    if baseline:
+        make_baseline(product, baseline)
+        times["baseline installer"] = []
     installer_peak = 0
     drawing = []
     for _ in range(runs):
@@ -186,6 +201,8 @@ def measure(product, bench, runs, env):
         times["installer (Accept to end)"].append(seconds)
         drawing.append(window)
         installer_peak = max(installer_peak, peak)
+        if baseline:
+            times["baseline installer"].append(run_installer(product, env, "Baseline")[0])
         fresh(sox_out)
         times["sox WAV to AIFF"].append(timed(["sox", *wavs, sox_out]))
         fresh(cp_out)
@@ -210,6 +227,10 @@ def measure(product, bench, runs, env):
     print(f"installer/sox throughput: {medians['sox WAV to AIFF'] / inst:.2f}   "
           f"installer/cp: {medians['cp of the loop files'] / inst:.2f}   "
           f"SageMaker/sox: {medians['sox WAV to AIFF'] / medians['SageMaker (convert_bench)']:.2f}")
+    if baseline:
+        print(f"baseline installer/sox: {medians['sox WAV to AIFF'] / medians['baseline installer']:.2f}"
+              f"   installer speed-up over the baseline: "
+              f"{medians['baseline installer'] / inst:.2f}")
     print(f"installer peak memory {installer_peak / 1e6:.1f} MB, bound 16 MiB + 3 x largest "
           f"loop = {bound / 1e6:.1f} MB: {'met' if installer_peak <= bound else 'MISSED'}")
     print(f"installer window thread during the run: {statistics.median(drawing) * 1e3:.1f} ms "
@@ -222,6 +243,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--bench", required=True)
+    parser.add_argument("--baseline", help="program folder of another build to time in turn")
     parser.add_argument("products", nargs="+")
     args = parser.parse_args()
     env, xvfb = start_display()
@@ -229,7 +251,7 @@ def main():
         with open("/proc/loadavg") as f:
             print(f"{os.cpu_count()} cores, load average before: {f.read().split()[0:3]}")
         for product in args.products:
-            measure(product, args.bench, args.runs, env)
+            measure(product, args.bench, args.runs, env, args.baseline)
         with open("/proc/loadavg") as f:
             print(f"load average after: {f.read().split()[0:3]}")
     finally:

@@ -248,9 +248,12 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
                 pSlot = Acquire();
                 if (!pSlot)
                     return;
-                pSlot->frames.resize(kBlockSize);
                 const long want =
                     left < static_cast<uint32_t>(block) ? static_cast<long>(left) : block;
+                // Only as much memory as the loop's blocks take.
+                const size_t floats = static_cast<size_t>(want) * (block == kBlockSize ? 1 : 2);
+                if (pSlot->frames.size() < floats)
+                    pSlot->frames.resize(floats);
                 const long got = m_pImport->GetSampleData(sinfo, pSlot->frames.data(), want);
                 // Frames missing before the slice's end would shift every later one.
                 if (got <= 0)

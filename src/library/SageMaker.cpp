@@ -56,8 +56,8 @@ bool AttributeOf(const std::string& element, const char* key, std::string* value
 } // namespace
 
 SageMaker::SageMaker()
-    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_bSuiteOpen(false), m_pStream(nullptr),
-      m_audioBytes(0), m_bWindowsLibrary(false)
+    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_bSuiteOpen(false), m_audioBytes(0),
+      m_bWindowsLibrary(false)
 {
     KeepBuffersInHeap();
 }
@@ -96,7 +96,6 @@ bool SageMaker::InitImport()
     files->RegisterFileType(0x2E727832, 2); // '.rx2'
     m_pImport = rex;
     m_pImport->SetStreamAndFile(stream, files);
-    m_pStream = stream;
     return true;
 }
 

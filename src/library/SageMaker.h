@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-class CImportRex;
-class CRawFile;
 class KixImport;
 
 // The loop converter: writes the suites of a product into the instrument's user library.
@@ -134,7 +132,6 @@ class SageMaker : public SageFile
 
     bool m_bSuiteOpen;
     std::vector<std::string> m_loopNames;
-    CRawFile* m_pStream; // the importer's stream, owned by the importer
     // Reads the loop files through the importer, on a thread of its own; made with the importer.
     std::unique_ptr<LoopReader> m_pReader;
     std::string m_failure;
