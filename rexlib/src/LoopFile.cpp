@@ -304,6 +304,7 @@ long LoopFile::CheckSum() const
 void LoopFile::KeepAudio()
 {
     m_audio.assign(m_sdat.data, m_sdat.data + m_sdat.size);
+    // One byte beyond the audio, so that SampleAt may read 4 bytes at the last 24-bit sample.
+    m_audio.push_back(0);
     m_head = m_slce = m_sdat = m_csum = m_meta = Span();
 }
-
