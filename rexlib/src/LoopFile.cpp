@@ -303,8 +303,9 @@ long LoopFile::CheckSum() const
 
 void LoopFile::KeepAudio()
 {
-    m_audio.assign(m_sdat.data, m_sdat.data + m_sdat.size);
     // One byte beyond the audio, so that SampleAt may read 4 bytes at the last 24-bit sample.
+    m_audio.reserve(size_t(m_sdat.size) + 1);
+    m_audio.assign(m_sdat.data, m_sdat.data + m_sdat.size);
     m_audio.push_back(0);
     m_head = m_slce = m_sdat = m_csum = m_meta = Span();
 }
