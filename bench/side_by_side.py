@@ -227,6 +227,13 @@ def measure(product, bench, runs, env, baseline):
     print(f"installer/sox throughput: {medians['sox WAV to AIFF'] / inst:.2f}   "
           f"installer/cp: {medians['cp of the loop files'] / inst:.2f}   "
           f"SageMaker/sox: {medians['sox WAV to AIFF'] / medians['SageMaker (convert_bench)']:.2f}")
+    # Load from other processes only ever adds time: the best runs show the programs' own speed.
+    best = {k: min(v) for k, v in times.items()}
+    print(f"best of {runs}: installer/sox {best['sox WAV to AIFF'] / best['installer (Accept to end)']:.2f}"
+          f"   installer/cp {best['cp of the loop files'] / best['installer (Accept to end)']:.2f}"
+          + (f"   speed-up over the baseline "
+             f"{best['baseline installer'] / best['installer (Accept to end)']:.2f}"
+             if baseline else ""))
     if baseline:
         print(f"baseline installer/sox: {medians['sox WAV to AIFF'] / medians['baseline installer']:.2f}"
               f"   installer speed-up over the baseline: "
