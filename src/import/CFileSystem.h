@@ -1,5 +1,6 @@
 #pragma once
 #include "KixItemList.h"
+#include "QorPathLimits.h"
 
 #include <cstdint>
 
@@ -23,8 +24,8 @@ class CFileSystem
     // The host's folder separator (platform half).
     static const char kSeparator;
     static constexpr int kMaxFilters = 20;
-    static constexpr int kPathSize = 300;
-    static constexpr int kSubPathSize = 400;
+    static constexpr int kPathSize = kQorFolderPathSize;
+    static constexpr int kSubPathSize = kQorFilePathSize;
 
     CFileSystem();
     CFileSystem(const CFileSystem&) = delete;

@@ -1,6 +1,7 @@
 #pragma once
 #include "CDataStream.h"
 #include "QorError.h"
+#include "QorPathLimits.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -39,7 +40,7 @@ class CRawFile : public CDataStream
 
     int32_t m_nCurrentBlocSize = 0;
     FILE* m_hFile = nullptr;
-    char m_path[400] = {};
+    char m_path[kQorFilePathSize] = {};
     std::vector<uint8_t> m_buffer;
     int32_t m_iCurrentBloc = -1;
     uint32_t m_dwFilePos = 0;

@@ -17,7 +17,7 @@
 class KixImport
 {
   public:
-    static constexpr int kPathSize = 300;
+    static constexpr int kPathSize = kQorFolderPathSize;
     static constexpr int kFormatSize = 64;
 
     KixImport();

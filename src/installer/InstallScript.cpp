@@ -3,6 +3,7 @@
 #include "QevUtils.h"
 #include "QorDir.h"
 #include "QorPath.h"
+#include "QorPathLimits.h"
 #include "QorString.h"
 #include "QorText.h"
 
@@ -199,7 +200,7 @@ SageSuite* InstallScript::SuiteNamed(const char* name)
 
 void InstallScript::LoadItem(SageSuite* suite, const char* root)
 {
-    char rexFile[512];
+    char rexFile[kQorItemPathSize];
     bool whole = GetString(rexFile, sizeof rexFile) < static_cast<int>(sizeof rexFile);
     // The text of a damaged script ends where the damage is: it names no file.
     if (GetDamage())

@@ -1,5 +1,6 @@
 #pragma once
 #include "QorError.h"
+#include "QorPathLimits.h"
 
 #include <cstddef>
 
@@ -40,8 +41,8 @@ class CDir
 
   protected:
     char m_kPathDelim;
-    char m_path[400];
-    char m_temp[500];
+    char m_path[kQorFilePathSize];
+    char m_temp[kQorLongPathSize];
     QorErr m_error;
 
   private:

@@ -1,5 +1,6 @@
 #pragma once
 #include "CExpRiff.h"
+#include "QorPathLimits.h"
 
 #include <vector>
 
@@ -36,7 +37,7 @@ class SageAif : public CExpRiff
   protected:
     int m_channel;
     int m_bitDepth;
-    char m_dest[500];                   // where the file goes once complete
+    char m_dest[kQorLongPathSize];      // where the file goes once complete
     std::vector<unsigned char> m_bytes; // a block of samples converted for the file
 
   private:

@@ -1,5 +1,6 @@
 #pragma once
 #include "QorError.h"
+#include "QorPathLimits.h"
 
 #include <cstdio>
 
@@ -54,8 +55,8 @@ class SageFile
     int m_level;
     bool m_bSimpleClose;
     FILE* m_hFile;
-    char m_dest[500];     // where the file goes once complete
-    char m_destTemp[520]; // where it is written until then
+    char m_dest[kQorLongPathSize];     // where the file goes once complete
+    char m_destTemp[kQorLongPathSize + 20]; // where it is written until then: m_dest and a suffix
     QorErr m_error;
     const char* m_lineBreak;
 

@@ -101,7 +101,7 @@ class SageMaker : public SageFile
   protected:
     KixImport* m_pImport;
     CDir m_dir_dest;
-    char m_root[512];
+    char m_root[kQorItemPathSize];
 
   private:
     bool Fail(const std::string& reason);

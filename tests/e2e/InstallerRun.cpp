@@ -14,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "X11Display.h"
@@ -221,8 +220,8 @@ InstallerRun::InstallerRun(bool bRmx)
 }
 
 InstallerRun::InstallerRun(const InstallerRun& first, const std::string& tag)
-    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support),
-      m_bOwner(false), m_tag(tag)
+    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support), m_bOwner(false),
+      m_tag(tag)
 {
 }
 
@@ -334,7 +333,8 @@ bool InstallerRun::StartWindowless(const std::vector<std::string>& options)
     SetEnv("DISPLAY", ":59999");
     const bool started = !m_root.empty() && Spawn(options);
     m_env.erase(std::remove_if(m_env.begin(), m_env.end(),
-                               [](const std::string& e) { return e.compare(0, 8, "DISPLAY=") == 0; }),
+                               [](const std::string& e)
+                               { return e.compare(0, 8, "DISPLAY=") == 0; }),
                 m_env.end());
     return started;
 }
@@ -506,25 +506,4 @@ void InstallerRun::Signal(int sig)
         kill(m_pid, sig);
 }
 
-std::vector<std::string> Tree(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::end(it);
-         it.increment(ec))
-    {
-        const std::string rel = fs::relative(it->path(), folder).string();
-        paths.push_back(it->is_directory() ? rel + "/" : rel);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 } // namespace e2e

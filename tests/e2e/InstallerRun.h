@@ -3,6 +3,7 @@
 // the test's X display: finds its windows, reads them from the screen, clicks and types into
 // them as a user would, and waits for the program's end. Also draws the installer's controls
 // in the test program, so that what the installer shows can be compared pixel for pixel.
+#include "TestFiles.h"
 #include "XlibColorSafe.h"
 #include <sys/types.h>
 
@@ -127,8 +128,4 @@ class InstallerRun
     std::vector<Window> m_before;
     Window m_main = 0;
 };
-
-// Every path below folder, relative to it, sorted; folders end with "/".
-std::vector<std::string> Tree(const std::string& folder);
-std::string ReadFile(const std::string& path);
 } // namespace e2e

@@ -184,7 +184,7 @@ struct Item
     bool bExists = true; // when the script is read
     bool bDamaged = false;
     TestLoop loop;
-    std::string name; // the loop's name in the library; empty when it cannot be installed
+    std::string name;   // the loop's name in the library; empty when it cannot be installed
     std::string reason; // why it cannot
 };
 
@@ -314,8 +314,9 @@ std::string RunLog(const InstallerRun& run, const Product& product)
         {
             log += "    AddRexFile: " + run.Product() + suite.items[i].file + "\r\n";
             if (suite.items[i].name.empty())
-                log += "  *** Error: Cannot convert file ***\r\n    reason: " +
-                       suite.items[i].reason + "\r\n";
+                log +=
+                    "  *** Error: Cannot convert file ***\r\n    reason: " + suite.items[i].reason +
+                    "\r\n";
         }
         // A folder stands where data.xml goes.
         if (suite.bUnwritable)
@@ -544,11 +545,10 @@ TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
     // Looking for the product's folder made "User Libraries"; nothing went into it.
     fs::remove_all(browser);
     fs::remove(opened);
-    EXPECT_EQ(std::vector<std::string>({"Spectrasonics/", "Spectrasonics/SAGE/",
-                                        "Spectrasonics/SAGE/SAGE Libraries/",
-                                        "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
-                                        "Tessary/", "Tessary/installer.lock",
-                                        "Tessary/installer.log"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Spectrasonics/SAGE/SAGE Libraries/",
+                   "Spectrasonics/SAGE/SAGE Libraries/User Libraries/", "Tessary/",
+                   "Tessary/installer.lock", "Tessary/installer.log"}),
               Tree(run.Support()));
 }
 
@@ -585,9 +585,8 @@ TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
 
     run.PressKey(alert, XK_Return);
     EXPECT_EQ(0, run.WaitExit());
-    EXPECT_EQ(std::vector<std::string>(
-                  {"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/", "Tessary/installer.lock",
-                   "Tessary/installer.log"}),
+    EXPECT_EQ(std::vector<std::string>({"Spectrasonics/", "Spectrasonics/SAGE/", "Tessary/",
+                                        "Tessary/installer.lock", "Tessary/installer.log"}),
               Tree(run.Support()));
     EXPECT_EQ("", run.LogText());
 }
@@ -606,8 +605,9 @@ TEST_F(InstallerTest, NoInstrumentFolderShowsTheInstallBox)
     EXPECT_EQ(0, run.WaitExit());
     std::string log = LoadLog(run, product);
     EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2), run.LogText());
-    EXPECT_EQ(std::vector<std::string>({"Tessary/", "Tessary/installer.lock", "Tessary/installer.log"}),
-              Tree(run.Support()));
+    EXPECT_EQ(
+        std::vector<std::string>({"Tessary/", "Tessary/installer.lock", "Tessary/installer.log"}),
+        Tree(run.Support()));
 }
 
 TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
@@ -844,7 +844,8 @@ TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
         RenderAlert("Error: Cannot install product", "Another installation is running", "Quit");
     Window alert = second.WaitForAlert();
     ASSERT_NE(0u, alert);
-    EXPECT_TRUE(second.WaitForScreen(alert, [&](const Image& image) { return Same(image, expected); }));
+    EXPECT_TRUE(
+        second.WaitForScreen(alert, [&](const Image& image) { return Same(image, expected); }));
     second.PressKey(alert, XK_Return);
     EXPECT_EQ(0, second.WaitExit());
     // It wrote nothing, the first one's log included.
@@ -1024,7 +1025,8 @@ TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
     Product product = Kit();
     Suite empty{"Empty", "Empty", {}};
     empty.bBlocked = true;
-    product.suites = {empty, Suite{"S", "S", {Good("Loops/s.rx2", Loop(1, 16, 44100, {50}, 41), "s")}}};
+    product.suites = {empty,
+                      Suite{"S", "S", {Good("Loops/s.rx2", Loop(1, 16, 44100, {50}, 41), "s")}}};
     WriteProduct(run, product);
     fs::create_directories(run.Library() + "Kit");
     std::ofstream(run.Library() + "Kit/Empty") << "a file";
@@ -1058,17 +1060,32 @@ TEST_F(InstallerTest, CommandLines)
         {"help", {"--help"}, 0, "Usage: quenzar [OPTION]...\n", ""},
         {"short help", {"-h"}, 0, "Usage: quenzar [OPTION]...\n", ""},
         {"version", {"--version"}, 0, "quenzar 1.1.0\n", ""},
-        {"unknown option", {"--frobnicate"}, 2, "",
+        {"unknown option",
+         {"--frobnicate"},
+         2,
+         "",
          "quenzar: unknown option '--frobnicate' (see 'quenzar --help')\n"},
-        {"an argument", {"extra"}, 2, "",
+        {"an argument",
+         {"extra"},
+         2,
+         "",
          "quenzar: unexpected argument 'extra' (see 'quenzar --help')\n"},
-        {"a folder missing", {"--library"}, 2, "",
+        {"a folder missing",
+         {"--library"},
+         2,
+         "",
          "quenzar: option '--library' needs a folder (see 'quenzar --help')\n"},
-        {"unattended without the licence", {"--unattended"}, 2, "",
+        {"unattended without the licence",
+         {"--unattended"},
+         2,
+         "",
          "quenzar: --unattended installs only with --accept-license; read the licence with "
          "'quenzar --show-license' first\n"},
         {"the licence", {"--show-license"}, 0, "Terms of the Kit.\n", ""},
-        {"uninstall without a terminal", {"--uninstall"}, 2, "",
+        {"uninstall without a terminal",
+         {"--uninstall"},
+         2,
+         "",
          "quenzar: --uninstall asks before it removes anything: run it on a terminal, or add "
          "--yes\n"},
     };
@@ -1128,7 +1145,8 @@ TEST_F(InstallerTest, UnattendedEndsWithTheStatusOfWhatHappened)
         InstallerRun& run = NewRun(c.bRmx);
         Product product = Kit();
         const TestLoop a = Loop(1, 16, 44100, {60}, 51);
-        product.suites = {Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Damaged("Loops/b.rx2", a)}}};
+        product.suites = {
+            Suite{"A", "A", {Good("Loops/a.rx2", a, "a"), Damaged("Loops/b.rx2", a)}}};
         if (c.bScript)
             WriteProduct(run, product);
         ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
@@ -1198,9 +1216,9 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
             ExpectPage(LicencePage(product));
             run.Click(run.MainWindow(), 489, 279);
             // The bound: the audio's blocks and the folders' and data.xml's blocks.
-            Window alert = ExpectAlert("Not enough disk space",
-                                       "The library needs 2 MB; only 1 MB are free in " + root + ".",
-                                       "Quit");
+            Window alert =
+                ExpectAlert("Not enough disk space",
+                            "The library needs 2 MB; only 1 MB are free in " + root + ".", "Quit");
             run.PressKey(alert, XK_Return);
             EXPECT_EQ(0, run.WaitExit());
         }
@@ -1211,7 +1229,8 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
             ASSERT_TRUE(run.StartWindowless(options));
             EXPECT_EQ(3, run.WaitExit());
             EXPECT_EQ("quenzar: Not enough disk space: The library needs 2 MB; only 1 MB are free "
-                      "in " + root + ".\n",
+                      "in " +
+                          root + ".\n",
                       run.Stderr());
         }
         const std::vector<std::string> tree = Tree(root + "User Libraries");
@@ -1277,13 +1296,14 @@ TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
     const struct
     {
         const char* what;
-        std::string registry;   // system.reg of the prefix; empty: none
-        std::string drive;      // the folder that holds Program Files, below the prefix
-        std::string programs;   // the Program Files folder's name
+        std::string registry; // system.reg of the prefix; empty: none
+        std::string drive;    // the folder that holds Program Files, below the prefix
+        std::string programs; // the Program Files folder's name
     } cases[] = {
         {"the default folder", "", "drive_c", "Program Files"},
         {"the registry's folder",
-         "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1700000000\n"
+         "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] "
+         "1700000000\n"
          "#time=1\n\"CommonFilesDir\"=\"C:\\\\Common\"\n\"ProgramFilesDir\"=\"D:\\\\Programme\"\n",
          "drive_d", "Programme"},
     };
@@ -1295,7 +1315,8 @@ TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
         const std::string sage = prefix + c.drive + "/" + c.programs + "/Spectrasonics/SAGE";
         fs::create_directories(sage);
         fs::create_directories(prefix + "dosdevices");
-        fs::create_directory_symlink("../" + c.drive, prefix + "dosdevices/" + c.drive.substr(6) + ":");
+        fs::create_directory_symlink("../" + c.drive,
+                                     prefix + "dosdevices/" + c.drive.substr(6) + ":");
         if (!c.registry.empty())
             std::ofstream(prefix + "system.reg") << c.registry;
         run.SetEnv("WINEPREFIX", prefix);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ControlTest.h"
+#include "TempFolder.h"
 #include "XAlert.h"
 #include "XButton.h"
 #include "XPic.h"
@@ -57,22 +58,14 @@ class PictureFolder
   public:
     PictureFolder()
     {
-        char folder[] = "/tmp/qzalertXXXXXX";
-        if (mkdtemp(folder))
-            m_folder = folder;
-        m_path = m_folder + "/warning.png";
-        bReady = !m_folder.empty() && WritePng(m_path, 460, 120, kPicture) &&
-                 XPic::SetFolder(m_folder.c_str());
-    }
-    ~PictureFolder()
-    {
-        unlink(m_path.c_str());
-        rmdir(m_folder.c_str());
+        m_path = m_folder / "warning.png";
+        bReady = !m_folder.Path().empty() && WritePng(m_path, 460, 120, kPicture) &&
+                 XPic::SetFolder(m_folder.Path().c_str());
     }
     bool bReady = false;
 
   private:
-    std::string m_folder;
+    TempFolder m_folder;
     std::string m_path;
 };
 PictureFolder g_pictures;

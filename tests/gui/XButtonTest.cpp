@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ControlTest.h"
+#include "TempFolder.h"
 #include "XButton.h"
 #include "XClass.h"
 #include "XPic.h"
@@ -216,13 +217,13 @@ TEST_F(ButtonTest, CommandNumberCanChange)
 
 TEST(XButtonPictures, PictureReplacesTheLabel)
 {
-    char folder[] = "/tmp/qzbtnXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    TempFolder temp;
+    const std::string folder = temp.Path();
     const XColor kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255);
-    std::string up = std::string(folder) + "/up.png", down = std::string(folder) + "/down.png";
+    std::string up = folder + "/up.png", down = folder + "/down.png";
     ASSERT_TRUE(WritePng(up, 10, 6, kGreen));
     ASSERT_TRUE(WritePng(down, 10, 6, kBlue));
-    ASSERT_TRUE(XPic::SetFolder(folder));
+    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
 
     struct Case
     {
@@ -274,7 +275,4 @@ TEST(XButtonPictures, PictureReplacesTheLabel)
     Pump();
     EXPECT_TRUE(Found(
         Find(&window, XRect(13, 13, 96, 26), [](const XColor& px) { return px.red() < 100; })));
-    unlink(up.c_str());
-    unlink(down.c_str());
-    rmdir(folder);
 }

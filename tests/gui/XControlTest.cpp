@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GuiTest.h"
+#include "TempFolder.h"
 #include "XApp.h"
 #include "XClass.h"
 #include "XFourCC.h"
@@ -451,9 +452,9 @@ TEST_F(ShownWindowTest, TransparentControlShowsItsParentClipped)
 
 TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
 {
-    char folder[] = "/tmp/qzbackXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string path = std::string(folder) + "/back.png";
+    TempFolder temp;
+    const std::string folder = temp.Path();
+    std::string path = folder + "/back.png";
     cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
     cairo_t* cr = cairo_create(png);
     cairo_set_source_rgb(cr, 0, 1, 0);
@@ -461,7 +462,7 @@ TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
     cairo_destroy(cr);
     ASSERT_EQ(cairo_surface_write_to_png(png, path.c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(png);
-    ASSERT_TRUE(XPic::SetFolder(folder));
+    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
 
     TestControl* c = new TestControl(&window, XRect(50, 50, 69, 69), "c", nullptr);
     c->SetBackColor(XColor(200, 0, 0, 255));
@@ -474,8 +475,6 @@ TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
     EXPECT_EQ(Str(Pixel(&window, 57, 57)), Str(XColor(0, 255, 0, 255)));
     EXPECT_EQ(Str(Pixel(&window, 58, 58)),
               Str(XColor(200, 0, 0, 255))); // no fill: the old pixels stay
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 TEST_F(ShownWindowTest, ShowHideAndRedraw)

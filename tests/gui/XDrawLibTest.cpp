@@ -5,6 +5,7 @@
 #include <string>
 
 #include "GuiTest.h"
+#include "TempFolder.h"
 #include "XPic.h"
 #include "XRegn.h"
 
@@ -407,9 +408,9 @@ TEST_F(DrawLibTest, PolygonsAndCheck)
 
 TEST_F(DrawLibTest, PicturesByNameFromTheirFolder)
 {
-    char folder[] = "/tmp/qzpicXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string path = std::string(folder) + "/half.png";
+    TempFolder temp;
+    const std::string folder = temp.Path();
+    std::string path = folder + "/half.png";
     // Left half opaque blue, right half transparent.
     cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4);
     cairo_t* cr = cairo_create(png);
@@ -420,7 +421,7 @@ TEST_F(DrawLibTest, PicturesByNameFromTheirFolder)
     ASSERT_EQ(cairo_surface_write_to_png(png, path.c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(png);
 
-    ASSERT_TRUE(XPic::SetFolder(folder));
+    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
     XPic pic;
     EXPECT_FALSE(pic.Exist());
     ASSERT_TRUE(pic.Load("half.png"));
@@ -440,14 +441,11 @@ TEST_F(DrawLibTest, PicturesByNameFromTheirFolder)
     EXPECT_FALSE(pic.Load("missing.png"));
     EXPECT_FALSE(pic.Exist());
     EXPECT_FALSE(pic.LoadPath("/anything"));
-    std::string notPng = std::string(folder) + "/bad.png";
+    std::string notPng = folder + "/bad.png";
     FILE* f = fopen(notPng.c_str(), "w");
     fputs("not a picture", f);
     fclose(f);
     EXPECT_FALSE(pic.Load("bad.png"));
-    unlink(notPng.c_str());
-    unlink(path.c_str());
-    rmdir(folder);
     std::string tooLong(5000, 'a');
     EXPECT_FALSE(XPic::SetFolder(tooLong.c_str()));
 }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "GuiTest.h"
+#include "TempFolder.h"
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -873,8 +874,8 @@ TEST(XWindowMisc, RedrawRepaintsEverything)
 
 TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
 {
-    char folder[] = "/tmp/qzurlXXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    TempFolder temp;
+    const std::string folder = temp.Path();
     std::string dir = folder;
     std::string script = dir + "/xdg-open";
     std::string out = dir + "/out";
@@ -912,7 +913,4 @@ TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
     for (int i = 0; i < 1000 && access(proc.c_str(), F_OK) == 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(access(proc.c_str(), F_OK), 0);
-    unlink(out.c_str());
-    unlink(script.c_str());
-    rmdir(folder);
 }

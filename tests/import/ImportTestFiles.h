@@ -1,53 +1,22 @@
 #pragma once
 #include "QorPath.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
-// A fresh folder under the temporary folder with helpers to fill it; removed at the end. Paths
-// are UTF-8 and joined with the platform's delimiter.
-class ImportTestFolder
+// The shared temporary folder with helpers to fill it.
+class ImportTestFolder : public TempFolder
 {
   public:
-    ImportTestFolder()
-    {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::path tmp = fs::temp_directory_path(ec);
-        for (int tries = 0; !ec && tries < 100 && m_path.empty(); tries++)
-        {
-            const fs::path candidate = tmp / ("qzimport" + std::to_string(std::random_device()()));
-            if (fs::create_directory(candidate, ec))
-                m_path = candidate.u8string();
-        }
-    }
-    ~ImportTestFolder()
-    {
-        std::error_code ec;
-        if (!m_path.empty())
-            std::filesystem::remove_all(std::filesystem::u8path(m_path), ec);
-    }
-    ImportTestFolder(const ImportTestFolder&) = delete;
-    ImportTestFolder& operator=(const ImportTestFolder&) = delete;
-
     // The folder's path with its separator at the end.
-    std::string Folder() const { return m_path + kQorPathDelim; }
-    std::string operator/(const std::string& name) const { return Folder() + name; }
+    std::string Folder() const { return Dir(); }
 
     std::string Write(const std::string& name, const std::vector<unsigned char>& bytes) const
     {
         const std::string path = *this / name;
-        FILE* f = QorFileOpen(path.c_str(), "wb");
-        if (f)
-        {
-            if (!bytes.empty())
-                fwrite(bytes.data(), 1, bytes.size(), f);
-            fclose(f);
-        }
+        (void)WriteFile(path, std::string(bytes.begin(), bytes.end())); // checked by reading
         return path;
     }
 
@@ -57,9 +26,6 @@ class ImportTestFolder
         (void)QorMakeFolder(path.c_str()); // a test that needs it checks what it then holds
         return path;
     }
-
-  private:
-    std::string m_path;
 };
 
 // Bytes whose value depends on their position, so that a misplaced block shows.

@@ -1,62 +1,25 @@
 #include "InstallScript.h"
 
+#include "QorPath.h"
+
+#include "TempFolder.h"
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
-#include <new>
-
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
 {
-std::string ReadFile(const std::string& path)
+// The path with the platform's delimiter in place of "/", as the script's items become.
+std::string Native(std::string path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::replace(path.begin(), path.end(), '/', kQorPathDelim);
+    return path;
 }
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-// Points the support folder elsewhere for the life of the object.
-class ScopedDataHome
-{
-  public:
-    explicit ScopedDataHome(const std::string& path)
-    {
-        const char* old = getenv("XDG_DATA_HOME");
-        m_bSet = old != nullptr;
-        if (old)
-            m_old = old;
-        setenv("XDG_DATA_HOME", path.c_str(), 1);
-    }
-    ~ScopedDataHome()
-    {
-        if (m_bSet)
-            setenv("XDG_DATA_HOME", m_old.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-
-  private:
-    bool m_bSet;
-    std::string m_old;
-};
 
 // A product folder D/ with D/Installer/ (the program folder) and D/Loops/, and a folder of
 // its own for the log, all below a fresh temporary folder.
@@ -65,26 +28,18 @@ class InstallScriptTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "installscript-XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_tmp = pattern + "/";
-        m_product = m_tmp + "D/";
-        m_program = m_product + "Installer/";
-        m_log = m_tmp + "logs/installer.log";
-        for (std::string dir : {m_product, m_program, m_product + "Loops/", m_tmp + "logs/"})
-            ASSERT_EQ(mkdir(dir.c_str(), 0777), 0);
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + m_tmp + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        for (const std::string& dir : {m_program, m_loops, m_tmp + "logs"})
+            ASSERT_TRUE(MakeFolders(dir));
     }
 
-    void Script(const std::string& text) { WriteFile(m_program + "install.xml", text); }
+    void Script(const std::string& text)
+    {
+        ASSERT_TRUE(WriteFile(m_program + "install.xml", text));
+    }
     void Loops(const std::vector<std::string>& names)
     {
         for (const std::string& name : names)
-            WriteFile(m_product + "Loops/" + name, "loop");
+            ASSERT_TRUE(WriteFile(m_loops + name, "loop"));
     }
     bool Load() { return m_script.LoadScriptFrom(m_program.c_str(), m_log.c_str()); }
     std::string Log() { return ReadFile(m_log); }
@@ -98,7 +53,13 @@ class InstallScriptTest : public ::testing::Test
         return paths;
     }
 
-    std::string m_tmp, m_product, m_program, m_log;
+    TempFolder m_temp;
+    const std::string m_tmp = m_temp.Dir();
+    const std::string m_product = Native(m_tmp + "D/");
+    const std::string m_program = Native(m_product + "Installer/");
+    // Where the items "Loops/..." of the scripts lead.
+    const std::string m_loops = Native(m_product + "Loops/");
+    const std::string m_log = Native(m_tmp + "logs/installer.log");
     InstallScript m_script;
 };
 
@@ -120,17 +81,17 @@ TEST_F(InstallScriptTest, WorkedExample)
     EXPECT_EQ(Log(), "Product: [Funk Kit]\r\n"
                      "  Suite: [Grooves]\r\n"
                      "    " +
-                         m_product +
-                         "Loops/Funk1.rx2\r\n"
+                         m_loops +
+                         "Funk1.rx2\r\n"
                          "    " +
-                         m_product + "Loops/Funk2.rex\r\n");
+                         m_loops + "Funk2.rex\r\n");
     EXPECT_STREQ(m_script.ProductName(), "Funk Kit");
     EXPECT_STREQ(m_script.License(), "Use these loops in your music.");
     List1<SageSuite>& suites = m_script.SuiteList();
     ASSERT_EQ(suites.Count(), 1);
     EXPECT_STREQ(suites.GetName(0), "Grooves");
-    EXPECT_EQ(SuitePaths(0), (std::vector<std::string>{m_product + "Loops/Funk1.rx2",
-                                                       m_product + "Loops/Funk2.rex"}));
+    EXPECT_EQ(SuitePaths(0),
+              (std::vector<std::string>{m_loops + "Funk1.rx2", m_loops + "Funk2.rex"}));
     EXPECT_EQ(suites.GetData(0)->ListedCount(), 2);
 }
 
@@ -143,11 +104,11 @@ TEST_F(InstallScriptTest, MissingFileIsLoggedAndStillListed)
     EXPECT_EQ(Log(), "Product: [P]\r\n"
                      "  Suite: [S]\r\n"
                      "    " +
-                         m_product +
-                         "Loops/Gone.rx2\r\n"
+                         m_loops +
+                         "Gone.rx2\r\n"
                          "  *** Error: File not found ***\r\n"
                          "    " +
-                         m_product + "Loops/Here.rx2\r\n");
+                         m_loops + "Here.rx2\r\n");
     EXPECT_EQ(SuitePaths(0).size(), 2u);
 }
 
@@ -160,7 +121,7 @@ TEST_F(InstallScriptTest, Utf8ItemIsFound)
     EXPECT_EQ(Log(), "Product: [P]\r\n"
                      "  Suite: [Caf\xC3\xA9s]\r\n"
                      "    " +
-                         m_product + "Loops/Caf\xC3\xA9.rx2\r\n");
+                         m_loops + "Caf\xC3\xA9.rx2\r\n");
 }
 
 TEST_F(InstallScriptTest, ItemsBeyondTheSixtyFourthAreReported)
@@ -173,7 +134,7 @@ TEST_F(InstallScriptTest, ItemsBeyondTheSixtyFourthAreReported)
         std::string name = "L" + std::to_string(i) + ".rx2";
         names.push_back(name);
         items += "<item>Loops/" + name + "</item>\n";
-        expected += "    " + m_product + "Loops/" + name + "\r\n";
+        expected += "    " + m_loops + name + "\r\n";
         if (i >= 64)
             expected += "  *** Error: Too many files in suite ***\r\n";
     }
@@ -182,13 +143,13 @@ TEST_F(InstallScriptTest, ItemsBeyondTheSixtyFourthAreReported)
            "<item>Loops/L0.rx2</item></suite></product>");
     Loops(names);
     ASSERT_TRUE(Load());
-    expected += "  Suite: [Next]\r\n    " + m_product + "Loops/L0.rx2\r\n";
+    expected += "  Suite: [Next]\r\n    " + m_loops + "L0.rx2\r\n";
     EXPECT_EQ(Log(), expected);
 
     SageSuite* big = m_script.SuiteList().GetData(0);
     EXPECT_EQ(big->FileCount(), 64);
     EXPECT_EQ(big->ListedCount(), 66);
-    EXPECT_EQ(std::string(big->FilePath(63)), m_product + "Loops/L63.rx2");
+    EXPECT_EQ(std::string(big->FilePath(63)), m_loops + "L63.rx2");
     EXPECT_EQ(m_script.SuiteList().GetData(1)->FileCount(), 1);
 }
 
@@ -199,8 +160,8 @@ TEST_F(InstallScriptTest, MissingFileBeyondTheSixtyFourth)
         items += "<item>Loops/Gone.rx2</item>";
     Script("<product name='P'><suite name='S'>" + items + "</suite></product>");
     ASSERT_TRUE(Load());
-    std::string last = "    " + m_product +
-                       "Loops/Gone.rx2\r\n"
+    std::string last = "    " + m_loops +
+                       "Gone.rx2\r\n"
                        "  *** Error: File not found ***\r\n"
                        "  *** Error: Too many files in suite ***\r\n";
     std::string log = Log();
@@ -225,16 +186,19 @@ TEST_F(InstallScriptTest, AnItemPathThatDoesNotFitTakesItsPlaceAmongTheSixtyFour
     // The script's first 64 items: the over-long one and L0 to L62.
     EXPECT_EQ(suite->FileCount(), 63);
     EXPECT_EQ(suite->ListedCount(), 66);
-    EXPECT_EQ(SuitePaths(0).back(), m_product + "Loops/L62.rx2");
+    EXPECT_EQ(SuitePaths(0).back(), m_loops + "L62.rx2");
     const std::string log = Log();
     const std::string tooMany = "  *** Error: Too many files in suite ***\r\n";
     // L63 and the last over-long item are beyond the 64.
-    EXPECT_EQ(2u, [&] {
-        size_t n = 0;
-        for (size_t at = log.find(tooMany); at != std::string::npos; at = log.find(tooMany, at + 1))
-            n++;
-        return n;
-    }());
+    EXPECT_EQ(2u,
+              [&]
+              {
+                  size_t n = 0;
+                  for (size_t at = log.find(tooMany); at != std::string::npos;
+                       at = log.find(tooMany, at + 1))
+                      n++;
+                  return n;
+              }());
     EXPECT_EQ(log.substr(log.size() - tooMany.size()), tooMany);
 }
 
@@ -257,7 +221,7 @@ TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
            "<item>Loops/A.rx2</item></suite></product>");
     Loops({"A.rx2"});
     ASSERT_TRUE(Load());
-    std::string cut = ("Loops/" + longName).substr(0, 511);
+    std::string cut = Native("Loops/" + longName).substr(0, 511);
     EXPECT_EQ(Log(), "Product: [P]\r\n"
                      "  Suite: [S]\r\n"
                      "    " +
@@ -265,9 +229,9 @@ TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
                          "\r\n"
                          "  *** Error: File not found ***\r\n"
                          "    " +
-                         m_product + "Loops/A.rx2\r\n");
+                         m_loops + "A.rx2\r\n");
     SageSuite* suite = m_script.SuiteList().GetData(0);
-    EXPECT_EQ(SuitePaths(0), std::vector<std::string>{m_product + "Loops/A.rx2"});
+    EXPECT_EQ(SuitePaths(0), std::vector<std::string>{m_loops + "A.rx2"});
     EXPECT_EQ(suite->ListedCount(), 2);
 }
 
@@ -388,13 +352,15 @@ TEST_F(InstallScriptTest, DamagedScriptsAreErrorsWithTheirLine)
          "Product: [A]\r\n  Suite: [S]\r\n", 3},
         {"a tag too long", "<product name='A'>\n<suite name='" + std::string(5000, 's') + "'/>",
          "Product: [A]\r\n", 2},
-        {"nested too deep", "<product name='A'>" + std::string(70, '\n') +
-                                [] {
-                                    std::string s;
-                                    for (int i = 0; i < 70; i++)
-                                        s += "<x>";
-                                    return s;
-                                }(),
+        {"nested too deep",
+         "<product name='A'>" + std::string(70, '\n') +
+             []
+             {
+                 std::string s;
+                 for (int i = 0; i < 70; i++)
+                     s += "<x>";
+                 return s;
+             }(),
          "Product: [A]\r\n", 71},
         {"a NUL byte", std::string("<product name='A'>\n<suite name='S\0'/></product>", 44),
          "Product: [A]\r\n", 2},
@@ -431,9 +397,9 @@ TEST_F(InstallScriptTest, SuitesOfOneNameShareTheLimitOfSixtyFour)
     SageSuite* merged = m_script.SuiteList().GetData(0);
     EXPECT_EQ(merged->FileCount(), 64);
     EXPECT_EQ(merged->ListedCount(), 80);
-    EXPECT_EQ(SuitePaths(0)[39], m_product + "Loops/A39.rx2");
-    EXPECT_EQ(SuitePaths(0)[40], m_product + "Loops/B0.rx2");
-    EXPECT_EQ(SuitePaths(0)[63], m_product + "Loops/B23.rx2");
+    EXPECT_EQ(SuitePaths(0)[39], m_loops + "A39.rx2");
+    EXPECT_EQ(SuitePaths(0)[40], m_loops + "B0.rx2");
+    EXPECT_EQ(SuitePaths(0)[63], m_loops + "B23.rx2");
 }
 
 TEST_F(InstallScriptTest, MissingScript)
@@ -452,16 +418,16 @@ TEST_F(InstallScriptTest, ProgramFolderWithoutSeparator)
     Loops({"Funk1.rx2", "Funk2.rex"});
     std::string folder = m_program.substr(0, m_program.size() - 1);
     ASSERT_TRUE(m_script.LoadScriptFrom(folder.c_str(), m_log.c_str()));
-    EXPECT_EQ(SuitePaths(0)[0], m_product + "Loops/Funk1.rx2");
+    EXPECT_EQ(SuitePaths(0)[0], m_loops + "Funk1.rx2");
 }
 
 TEST_F(InstallScriptTest, LogThatCannotBeCreatedStopsBeforeTheScript)
 {
     Script(kWorkedExample);
-    std::string log = m_tmp + "no-such-folder/installer.log";
+    std::string log = Native(m_tmp + "no-such-folder/installer.log");
     EXPECT_FALSE(m_script.LoadScriptFrom(m_program.c_str(), log.c_str()));
     EXPECT_EQ(m_script.Status(), InstallScript::kLogUnwritable);
-    EXPECT_EQ(m_script.UnwritableFolder(), m_tmp + "no-such-folder/");
+    EXPECT_EQ(m_script.UnwritableFolder(), Native(m_tmp + "no-such-folder/"));
     EXPECT_FALSE(Exists(log));
     EXPECT_EQ(m_script.SuiteList().Count(), 0);
     m_script.Log("%s %d\r\n", "nothing", 1);
@@ -485,57 +451,5 @@ TEST_F(InstallScriptTest, LogLinesAreWrittenAtOnceUntilClosed)
     m_script.CloseLog();
     m_script.Log("after close\r\n");
     EXPECT_EQ(Log(), before + "*** ConvertAllSuites(1) ***\r\n");
-}
-
-TEST_F(InstallScriptTest, LoadScriptLogsIntoThePublishersFolder)
-{
-    // The support folder is pointed at the temporary folder; the program's folder is the
-    // test's own, which holds no script.
-    ScopedDataHome home(m_tmp);
-    std::string log = m_tmp + "Tessary/installer.log";
-    {
-        InstallScript first;
-        EXPECT_FALSE(first.LoadScript());
-        EXPECT_TRUE(Exists(log));
-        EXPECT_EQ(ReadFile(log), "");
-    }
-
-    // An existing log is emptied.
-    WriteFile(log, "old lines\r\n");
-    InstallScript again;
-    EXPECT_FALSE(again.LoadScript());
-    EXPECT_EQ(ReadFile(log), "");
-}
-
-TEST_F(InstallScriptTest, LoadScriptNamesThePublishersFolderItCannotMake)
-{
-    // A file named like the publisher's folder keeps the folder from being made.
-    ScopedDataHome home(m_tmp);
-    WriteFile(m_tmp + "Tessary", "");
-    EXPECT_FALSE(m_script.LoadScript());
-    EXPECT_EQ(m_script.Status(), InstallScript::kLogUnwritable);
-    EXPECT_EQ(m_script.UnwritableFolder(), m_tmp);
-    EXPECT_EQ(ReadFile(m_tmp + "Tessary"), "");
-}
-
-TEST_F(InstallScriptTest, SecondInstallationIsRefusedBeforeItWritesAnything)
-{
-    ScopedDataHome home(m_tmp);
-    EXPECT_FALSE(m_script.LoadScript());
-    EXPECT_EQ(m_script.Status(), InstallScript::kScriptMissing);
-    const std::string log = m_tmp + "Tessary/installer.log";
-    WriteFile(log, "first run\r\n");
-    {
-        InstallScript second;
-        EXPECT_FALSE(second.LoadScript());
-        EXPECT_EQ(second.Status(), InstallScript::kScriptBusy);
-        EXPECT_EQ(ReadFile(log), "first run\r\n");
-    }
-    // The lock goes with the installation that held it.
-    m_script.~InstallScript();
-    new (&m_script) InstallScript;
-    InstallScript third;
-    EXPECT_FALSE(third.LoadScript());
-    EXPECT_EQ(third.Status(), InstallScript::kScriptMissing);
 }
 } // namespace

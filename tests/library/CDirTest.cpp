@@ -100,49 +100,49 @@ class CDirDiskTest : public ::testing::Test
 
 TEST_F(CDirDiskTest, OpenFolder)
 {
-    fs::create_directories(m_folder.path() + "/sub");
-    WriteBytes(m_folder.path() + "/file", "x");
-    CDir dir(m_folder.path().c_str());
+    fs::create_directories(m_folder.Path() + "/sub");
+    ASSERT_TRUE(WriteFile(m_folder.Path() + "/file", "x"));
+    CDir dir(m_folder.Path().c_str());
     EXPECT_FALSE(dir.OpenFolder("missing"));
-    EXPECT_EQ(dir.GetPath(), m_folder.dir());
+    EXPECT_EQ(dir.GetPath(), m_folder.Dir());
     EXPECT_FALSE(dir.OpenFolder("file"));
-    EXPECT_EQ(dir.GetPath(), m_folder.dir());
+    EXPECT_EQ(dir.GetPath(), m_folder.Dir());
     EXPECT_TRUE(dir.OpenFolder("sub"));
-    EXPECT_EQ(dir.GetPath(), m_folder.dir() + "sub/");
+    EXPECT_EQ(dir.GetPath(), m_folder.Dir() + "sub/");
     EXPECT_TRUE(dir.CloseFolder("sub"));
-    EXPECT_EQ(dir.GetPath(), m_folder.dir());
+    EXPECT_EQ(dir.GetPath(), m_folder.Dir());
 }
 
 TEST_F(CDirDiskTest, CreateFolderMakesOneLevel)
 {
-    CDir dir(m_folder.path().c_str());
+    CDir dir(m_folder.Path().c_str());
     EXPECT_TRUE(dir.CreateFolder("new"));
-    EXPECT_EQ(dir.GetPath(), m_folder.dir() + "new/");
-    EXPECT_TRUE(fs::is_directory(m_folder.path() + "/new"));
+    EXPECT_EQ(dir.GetPath(), m_folder.Dir() + "new/");
+    EXPECT_TRUE(fs::is_directory(m_folder.Path() + "/new"));
     // An existing folder is entered, nothing is made.
     dir.CloseFolder();
     EXPECT_TRUE(dir.CreateFolder("new"));
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"new"});
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"new"});
 
-    CDir deep((m_folder.dir() + "missing").c_str());
+    CDir deep((m_folder.Dir() + "missing").c_str());
     EXPECT_FALSE(deep.CreateFolder("child"));
-    EXPECT_EQ(deep.GetPath(), m_folder.dir() + "missing/");
-    EXPECT_FALSE(Exists(m_folder.path() + "/missing"));
+    EXPECT_EQ(deep.GetPath(), m_folder.Dir() + "missing/");
+    EXPECT_FALSE(Exists(m_folder.Path() + "/missing"));
 
-    WriteBytes(m_folder.path() + "/plain", "x");
-    CDir beside(m_folder.path().c_str());
+    ASSERT_TRUE(WriteFile(m_folder.Path() + "/plain", "x"));
+    CDir beside(m_folder.Path().c_str());
     EXPECT_FALSE(beside.CreateFolder("plain"));
-    EXPECT_EQ(beside.GetPath(), m_folder.dir());
+    EXPECT_EQ(beside.GetPath(), m_folder.Dir());
 }
 
 TEST_F(CDirDiskTest, RefusedNames)
 {
-    fs::create_directories(m_folder.path() + "/inner");
+    fs::create_directories(m_folder.Path() + "/inner");
     const char* refused[] = {"",     ".",     "..",   "a/b",    "/",     "../x",
                              "/etc", "x\x01", "\x1f", "line\n", "tab\t", "\x7f\x01"};
     for (const char* name : refused)
     {
-        CDir dir((m_folder.dir() + "inner").c_str());
+        CDir dir((m_folder.Dir() + "inner").c_str());
         std::string before = dir.GetPath();
         EXPECT_FALSE(dir.OpenFolder(name)) << name;
         EXPECT_FALSE(dir.CreateFolder(name)) << name;
@@ -150,16 +150,16 @@ TEST_F(CDirDiskTest, RefusedNames)
         EXPECT_FALSE(dir.CloseFolder(name)) << name;
         EXPECT_EQ(dir.GetPath(), before) << name;
     }
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"inner"});
-    EXPECT_TRUE(Listing(m_folder.path() + "/inner").empty());
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"inner"});
+    EXPECT_TRUE(Listing(m_folder.Path() + "/inner").empty());
 
     const char* accepted[] = {"Caf\xc3\xa9", "...",  ".hidden", "a b",
                               "back\\slash", "\x7f", "name."};
     for (const char* name : accepted)
     {
-        CDir dir((m_folder.dir() + "inner").c_str());
+        CDir dir((m_folder.Dir() + "inner").c_str());
         EXPECT_TRUE(dir.CreateFolder(name)) << name;
-        EXPECT_EQ(dir.GetPath(), m_folder.dir() + "inner/" + name + "/");
+        EXPECT_EQ(dir.GetPath(), m_folder.Dir() + "inner/" + name + "/");
         EXPECT_TRUE(dir.CloseFolder(name)) << name;
         EXPECT_TRUE(dir.OpenFolder(name)) << name;
     }
@@ -168,7 +168,7 @@ TEST_F(CDirDiskTest, RefusedNames)
 TEST_F(CDirDiskTest, NameThatWouldNotFitIsRefused)
 {
     // Folders deep enough to reach the 399 characters of the cursor's path.
-    std::string base = m_folder.path();
+    std::string base = m_folder.Path();
     std::string level(200, 'L');
     ASSERT_TRUE(fs::create_directories(base + "/" + level));
     CDir dir(base.c_str());
@@ -193,49 +193,49 @@ TEST_F(CDirDiskTest, NameThatWouldNotFitIsRefused)
 
 TEST_F(CDirDiskTest, LinkIsFollowedToItsTarget)
 {
-    std::string elsewhere = m_folder.path() + "/elsewhere/real";
+    std::string elsewhere = m_folder.Path() + "/elsewhere/real";
     fs::create_directories(elsewhere);
-    fs::create_directories(m_folder.path() + "/here");
-    fs::create_directory_symlink(elsewhere, m_folder.path() + "/here/absolute");
-    fs::create_directory_symlink("../elsewhere/real", m_folder.path() + "/here/relative");
-    fs::create_directory_symlink(m_folder.path() + "/here/absolute",
-                                 m_folder.path() + "/here/chain");
+    fs::create_directories(m_folder.Path() + "/here");
+    fs::create_directory_symlink(elsewhere, m_folder.Path() + "/here/absolute");
+    fs::create_directory_symlink("../elsewhere/real", m_folder.Path() + "/here/relative");
+    fs::create_directory_symlink(m_folder.Path() + "/here/absolute",
+                                 m_folder.Path() + "/here/chain");
     std::string target = RealPath(elsewhere) + "/";
 
     for (const char* name : {"absolute", "relative", "chain"})
     {
-        CDir open((m_folder.dir() + "here").c_str());
+        CDir open((m_folder.Dir() + "here").c_str());
         EXPECT_TRUE(open.OpenFolder(name)) << name;
         EXPECT_EQ(open.GetPath(), target) << name;
 
-        CDir alias((m_folder.dir() + "here").c_str());
+        CDir alias((m_folder.Dir() + "here").c_str());
         EXPECT_TRUE(alias.OpenAlias(name)) << name;
         EXPECT_EQ(alias.GetPath(), target) << name;
     }
 
     // Creating does not follow: the cursor goes through the link's own name.
-    CDir create((m_folder.dir() + "here").c_str());
+    CDir create((m_folder.Dir() + "here").c_str());
     EXPECT_TRUE(create.CreateFolder("absolute"));
-    EXPECT_EQ(create.GetPath(), m_folder.dir() + "here/absolute/");
+    EXPECT_EQ(create.GetPath(), m_folder.Dir() + "here/absolute/");
 }
 
 TEST_F(CDirDiskTest, OpenAliasAcceptsOnlyALinkToAFolder)
 {
-    fs::create_directories(m_folder.path() + "/plain");
-    WriteBytes(m_folder.path() + "/file", "x");
-    fs::create_symlink(m_folder.path() + "/file", m_folder.path() + "/tofile");
-    fs::create_symlink(m_folder.path() + "/nowhere", m_folder.path() + "/dangling");
+    fs::create_directories(m_folder.Path() + "/plain");
+    ASSERT_TRUE(WriteFile(m_folder.Path() + "/file", "x"));
+    fs::create_symlink(m_folder.Path() + "/file", m_folder.Path() + "/tofile");
+    fs::create_symlink(m_folder.Path() + "/nowhere", m_folder.Path() + "/dangling");
     for (const char* name : {"plain", "file", "tofile", "dangling", "missing"})
     {
-        CDir dir(m_folder.path().c_str());
+        CDir dir(m_folder.Path().c_str());
         EXPECT_FALSE(dir.OpenAlias(name)) << name;
-        EXPECT_EQ(dir.GetPath(), m_folder.dir()) << name;
+        EXPECT_EQ(dir.GetPath(), m_folder.Dir()) << name;
     }
     for (const char* name : {"tofile", "dangling"})
     {
-        CDir dir(m_folder.path().c_str());
+        CDir dir(m_folder.Path().c_str());
         EXPECT_FALSE(dir.OpenFolder(name)) << name;
-        EXPECT_EQ(dir.GetPath(), m_folder.dir()) << name;
+        EXPECT_EQ(dir.GetPath(), m_folder.Dir()) << name;
     }
 }
 

@@ -19,7 +19,7 @@ std::string Le32(uint32_t v)
 class CExpRiffTest : public ::testing::Test
 {
   protected:
-    std::string Path() const { return m_folder.dir() + "chunks"; }
+    std::string Path() const { return m_folder.Dir() + "chunks"; }
     TempFolder m_folder;
 };
 
@@ -35,7 +35,7 @@ TEST_F(CExpRiffTest, NestedChunksBigEndian)
     EXPECT_EQ(riff.GetCurrentFilePos(), 26);
     riff.CloseChunk();
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()),
+    EXPECT_EQ(ReadFile(Path()),
               "FORM" + Be32(18) + "TEST" + "ABCD" + Be32(6) + Bytes({0x12, 0x34, 1, 2, 3, 4}));
 }
 
@@ -50,7 +50,7 @@ TEST_F(CExpRiffTest, NestedChunksLittleEndian)
     riff.CloseChunk();
     riff.CloseChunk();
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()),
+    EXPECT_EQ(ReadFile(Path()),
               "RIFF" + Le32(18) + "WAVE" + "fmt " + Le32(6) + Bytes({0x34, 0x12, 4, 3, 2, 1}));
 }
 
@@ -68,7 +68,7 @@ TEST_F(CExpRiffTest, EveryItemIsCountedInItsChunk)
         {"short", [](CExpRiff& r) { r.AddShort(-2); }, Bytes({0xff, 0xfe})},
         {"ushort", [](CExpRiff& r) { r.AddUShort(0xabcd); }, Bytes({0xab, 0xcd})},
         {"long", [](CExpRiff& r) { r.AddLong(-2); }, Bytes({0xff, 0xff, 0xff, 0xfe})},
-        {"long keeps 32 bits", [](CExpRiff& r) { r.AddLong(0x123456789aL); },
+        {"long keeps 32 bits", [](CExpRiff& r) { r.AddLong(long(0x123456789aLL)); },
          Bytes({0x34, 0x56, 0x78, 0x9a})},
         {"ulong", [](CExpRiff& r) { r.AddULong(0xdeadbeefUL); }, Bytes({0xde, 0xad, 0xbe, 0xef})},
         {"float", [](CExpRiff& r) { r.AddFloat(1.0f); }, Bytes({0x3f, 0x80, 0, 0})},
@@ -124,7 +124,7 @@ TEST_F(CExpRiffTest, EveryItemIsCountedInItsChunk)
         c.add(riff);
         riff.CloseChunk();
         ASSERT_TRUE(riff.CloseRiff());
-        EXPECT_EQ(ReadBytes(Path()), "DATA" + Be32(uint32_t(c.bytes.size())) + c.bytes) << c.what;
+        EXPECT_EQ(ReadFile(Path()), "DATA" + Be32(uint32_t(c.bytes.size())) + c.bytes) << c.what;
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(CExpRiffTest, EvenSizePadsOddChunksForTheirParent)
     riff.CloseChunk();
     riff.CloseChunk();
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()), "FORM" + Be32(26) + "AIFF" + "ODD " + Be32(3) + "abc" +
+    EXPECT_EQ(ReadFile(Path()), "FORM" + Be32(26) + "AIFF" + "ODD " + Be32(3) + "abc" +
                                      Bytes({0}) + "EVEN" + Be32(2) + Bytes({0, 1}));
 }
 
@@ -156,7 +156,7 @@ TEST_F(CExpRiffTest, OddChunksAreNotPaddedByDefault)
     riff.CloseChunk();
     riff.CloseChunk();
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()), "FORM" + Be32(9) + "ODD " + Be32(1) + "x");
+    EXPECT_EQ(ReadFile(Path()), "FORM" + Be32(9) + "ODD " + Be32(1) + "x");
 }
 
 TEST_F(CExpRiffTest, SizePatchedIntoABlockAlreadyOnDisk)
@@ -168,7 +168,7 @@ TEST_F(CExpRiffTest, SizePatchedIntoABlockAlreadyOnDisk)
     riff.CloseChunk();
     riff.AddChar(1);
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()), "BIG " + Be32(9000) + std::string(9000, '\0') + Bytes({1}));
+    EXPECT_EQ(ReadFile(Path()), "BIG " + Be32(9000) + std::string(9000, '\0') + Bytes({1}));
 }
 
 TEST_F(CExpRiffTest, FiftyFirstChunkIsRefused)
@@ -189,7 +189,7 @@ TEST_F(CExpRiffTest, FiftyFirstChunkIsRefused)
     std::string expected = Bytes({7});
     for (int i = 0; i < CExpRiff::kMaxChunks; i++)
         expected = "NEST" + Be32(uint32_t(expected.size())) + expected;
-    EXPECT_EQ(ReadBytes(Path()), expected);
+    EXPECT_EQ(ReadFile(Path()), expected);
 }
 
 TEST_F(CExpRiffTest, ReopeningStartsWithNoChunkOpen)
@@ -202,7 +202,7 @@ TEST_F(CExpRiffTest, ReopeningStartsWithNoChunkOpen)
     riff.AddChar(2);
     riff.CloseChunk();
     ASSERT_TRUE(riff.CloseRiff());
-    EXPECT_EQ(ReadBytes(Path()), Bytes({2}));
+    EXPECT_EQ(ReadFile(Path()), Bytes({2}));
 }
 
 TEST_F(CExpRiffTest, ClosedWriterWritesNothing)
@@ -210,11 +210,11 @@ TEST_F(CExpRiffTest, ClosedWriterWritesNothing)
     CExpRiff riff;
     riff.AddLong(1);
     riff.CloseChunk();
-    EXPECT_FALSE(riff.OpenRiff((m_folder.dir() + "missing/chunks").c_str(), true));
+    EXPECT_FALSE(riff.OpenRiff((m_folder.Dir() + "missing/chunks").c_str(), true));
     riff.CreateChunk("FORM", "AIFF");
     riff.AddShort(1);
     riff.CloseChunk();
-    EXPECT_TRUE(Listing(m_folder.path()).empty());
+    EXPECT_TRUE(Listing(m_folder.Path()).empty());
 }
 
 } // namespace

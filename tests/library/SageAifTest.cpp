@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LibraryTest.h"
 #include "SageAif.h"
 #include "SampleConversion.h"
@@ -50,8 +51,8 @@ std::vector<float> Signal(size_t n, size_t salt)
 class SageAifTest : public ::testing::Test
 {
   protected:
-    std::string Path() const { return m_folder.dir() + "Audio"; }
-    std::string TempPath() const { return m_folder.dir() + kTemp; }
+    std::string Path() const { return m_folder.Dir() + "Audio"; }
+    std::string TempPath() const { return m_folder.Dir() + kTemp; }
 
     std::string Written(int channels, int bits, const std::vector<float>& samples, long frames,
                         long rate = 44100)
@@ -60,7 +61,7 @@ class SageAifTest : public ::testing::Test
         EXPECT_TRUE(aif.CreateAif(Path().c_str(), frames, rate, channels, bits));
         aif.AddAudio(samples.data(), frames);
         EXPECT_TRUE(aif.CloseAif());
-        return ReadBytes(Path());
+        return ReadFile(Path());
     }
 
     TempFolder m_folder;
@@ -81,7 +82,7 @@ TEST_F(SageAifTest, MonoSecondAt44100)
     ASSERT_EQ(done, 44100);
     ASSERT_TRUE(aif.CloseAif());
 
-    std::string bytes = ReadBytes(Path());
+    std::string bytes = ReadFile(Path());
     ASSERT_EQ(bytes.size(), 88254u);
     EXPECT_EQ(Be32At(bytes, 4), 88246u);
     EXPECT_EQ(Be16At(bytes, 20), 1);
@@ -185,7 +186,7 @@ TEST_F(SageAifTest, StereoInterleavedAndFixedDepthLoops)
     ASSERT_TRUE(aif.CloseAif());
     std::string audio = Bytes({0x3f, 0xff, 0xc0, 0x01, 0x80, 0x00, 0x01, 0x7f, 0xff, 0x01, 0x02,
                                0xff, 0xfe, 0x00, 0x01, 0x00, 0x02, 0x00, 0x03, 0x80, 0x00});
-    EXPECT_EQ(ReadBytes(Path()), Header(2, 2, 16, Bytes({0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0}),
+    EXPECT_EQ(ReadFile(Path()), Header(2, 2, 16, Bytes({0x40, 0x0E, 0xBB, 0x80, 0, 0, 0, 0, 0, 0}),
                                         uint32_t(audio.size())) +
                                      audio);
 }
@@ -260,22 +261,22 @@ TEST_F(SageAifTest, StandardReaderGetsTheSamplesBack)
 
 TEST_F(SageAifTest, FileAppearsOnlyWhenClosed)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     SageAif aif;
     ASSERT_TRUE(aif.CreateAif(Path().c_str(), 1, 44100, 1, 16));
     const float one[1] = {0.5f};
     aif.AddAudio(one, 1);
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(ReadFile(Path()), "earlier");
     EXPECT_TRUE(Exists(TempPath()));
     ASSERT_TRUE(aif.CloseAif());
-    EXPECT_EQ(ReadBytes(Path()), Header(1, 1, 16, kRate44100, 2) + Bytes({0x3f, 0xff}));
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"Audio"});
+    EXPECT_EQ(ReadFile(Path()), Header(1, 1, 16, kRate44100, 2) + Bytes({0x3f, 0xff}));
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"Audio"});
     EXPECT_FALSE(aif.CloseAif());
 }
 
 TEST_F(SageAifTest, OneWriterWritesOneFileAfterAnother)
 {
-    std::string second = m_folder.dir() + "Second";
+    std::string second = m_folder.Dir() + "Second";
     SageAif aif;
     ASSERT_TRUE(aif.CreateAif(Path().c_str(), 0, 44100, 1, 16));
     ASSERT_TRUE(aif.CloseAif());
@@ -283,15 +284,15 @@ TEST_F(SageAifTest, OneWriterWritesOneFileAfterAnother)
     const float frame[2] = {1.0f, -1.0f};
     aif.AddAudio(frame, 1);
     ASSERT_TRUE(aif.CloseAif());
-    EXPECT_EQ(ReadBytes(Path()), Header(1, 0, 16, kRate44100, 0));
-    EXPECT_EQ(ReadBytes(second),
+    EXPECT_EQ(ReadFile(Path()), Header(1, 0, 16, kRate44100, 0));
+    EXPECT_EQ(ReadFile(second),
               Header(2, 1, 24, kRate44100, 6) + Bytes({0x7f, 0xff, 0xff, 0x80, 0x00, 0x01}));
 }
 
 TEST_F(SageAifTest, UnfinishedFileIsRemovedAndEarlierOneStays)
 {
-    WriteBytes(Path(), "earlier");
-    std::string other = m_folder.dir() + "Other";
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
+    std::string other = m_folder.Dir() + "Other";
     {
         SageAif aif;
         ASSERT_TRUE(aif.CreateAif(other.c_str(), 10, 44100, 1, 16));
@@ -300,8 +301,8 @@ TEST_F(SageAifTest, UnfinishedFileIsRemovedAndEarlierOneStays)
         std::vector<float> samples(10, 0.25f);
         aif.AddAudio(samples.data(), 10);
     }
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"Audio"});
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"Audio"});
+    EXPECT_EQ(ReadFile(Path()), "earlier");
 }
 
 TEST_F(SageAifTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
@@ -317,16 +318,16 @@ TEST_F(SageAifTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
             return true;
         });
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{kTemp});
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{kTemp});
 
     std::string bytes = Written(1, 16, {}, 0);
     EXPECT_EQ(bytes, Header(1, 0, 16, kRate44100, 0));
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"Audio"});
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"Audio"});
 }
 
 TEST_F(SageAifTest, FileThatCannotBeCreated)
 {
-    std::string path = m_folder.dir() + "missing/Audio";
+    std::string path = m_folder.Dir() + "missing/Audio";
     SageAif aif;
     EXPECT_FALSE(aif.CreateAif(path.c_str(), 1, 44100, 1, 16));
     const float one[1] = {0.5f};
@@ -334,12 +335,12 @@ TEST_F(SageAifTest, FileThatCannotBeCreated)
     EXPECT_FALSE(aif.CloseAif());
     EXPECT_FALSE(aif.CreateAif(nullptr, 1, 44100, 1, 16));
     EXPECT_FALSE(aif.CloseAif());
-    EXPECT_TRUE(Listing(m_folder.path()).empty());
+    EXPECT_TRUE(Listing(m_folder.Path()).empty());
 }
 
 TEST_F(SageAifTest, DiskFullIsReportedAndLeavesNoFile)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     struct Case
     {
         long frames;
@@ -362,8 +363,8 @@ TEST_F(SageAifTest, DiskFullIsReportedAndLeavesNoFile)
             },
             c.limit);
         EXPECT_EQ(verdict, 0) << c.frames;
-        EXPECT_EQ(ReadBytes(Path()), "earlier") << c.frames;
-        EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"Audio"}) << c.frames;
+        EXPECT_EQ(ReadFile(Path()), "earlier") << c.frames;
+        EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"Audio"}) << c.frames;
     }
 }
 
@@ -381,7 +382,7 @@ TEST_F(SageAifTest, SameFileWithinTheLimitIsWritten)
         },
         8192);
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(ReadBytes(Path()).size(), 54u + 8000u);
+    EXPECT_EQ(ReadFile(Path()).size(), 54u + 8000u);
 }
 
 } // namespace

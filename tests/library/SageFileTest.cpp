@@ -1,3 +1,4 @@
+#include "ChildProcess.h"
 #include "LibraryTest.h"
 #include "SageFile.h"
 
@@ -12,8 +13,8 @@ const char kTemp[] = "data.xml.quenzar-tmp";
 class SageFileTest : public ::testing::Test
 {
   protected:
-    std::string Path() const { return m_folder.dir() + "data.xml"; }
-    std::string TempPath() const { return m_folder.dir() + kTemp; }
+    std::string Path() const { return m_folder.Dir() + "data.xml"; }
+    std::string TempPath() const { return m_folder.Dir() + kTemp; }
 
     // Writes one suite through fill and returns the bytes of the finished file.
     template <typename Fill> std::string Written(const char* suite, Fill fill)
@@ -24,7 +25,7 @@ class SageFileTest : public ::testing::Test
         fill(file);
         file.CloseSuite();
         EXPECT_TRUE(file.CloseFile());
-        return ReadBytes(Path());
+        return ReadFile(Path());
     }
 
     TempFolder m_folder;
@@ -198,34 +199,34 @@ TEST_F(SageFileTest, AttributeValuesAreEscaped)
 
 TEST_F(SageFileTest, FileAppearsOnlyWhenClosed)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     SageFile file;
     ASSERT_TRUE(file.OpenFile(Path().c_str()));
     file.OpenSuite("S");
     file.CloseSuite();
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(ReadFile(Path()), "earlier");
     EXPECT_TRUE(Exists(TempPath()));
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadBytes(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(ReadFile(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
     EXPECT_FALSE(file.CloseFile());
 }
 
 TEST_F(SageFileTest, UnfinishedFileIsRemovedAndEarlierOneStays)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     {
         SageFile file;
         ASSERT_TRUE(file.OpenFile(Path().c_str()));
         file.OpenSuite("Abandoned");
     }
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(ReadFile(Path()), "earlier");
 }
 
 TEST_F(SageFileTest, OpenFileAbandonsTheFileStillOpen)
 {
-    std::string other = m_folder.dir() + "other.xml";
+    std::string other = m_folder.Dir() + "other.xml";
     SageFile file;
     ASSERT_TRUE(file.OpenFile(other.c_str()));
     file.OpenSuite("Abandoned");
@@ -234,13 +235,13 @@ TEST_F(SageFileTest, OpenFileAbandonsTheFileStillOpen)
     file.OpenSuite("S");
     file.CloseSuite();
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadBytes(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(ReadFile(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
 }
 
 TEST_F(SageFileTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     int verdict = InChild(
         [&]
         {
@@ -253,17 +254,17 @@ TEST_F(SageFileTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
             return true;
         });
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
+    EXPECT_EQ(ReadFile(Path()), "earlier");
     EXPECT_TRUE(Exists(TempPath()));
 
     std::string bytes = Written("S", [](SageFile&) {});
     EXPECT_EQ(bytes, std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
 }
 
 TEST_F(SageFileTest, FileThatCannotBeCreated)
 {
-    std::string path = m_folder.dir() + "missing/data.xml";
+    std::string path = m_folder.Dir() + "missing/data.xml";
     SageFile file;
     EXPECT_FALSE(file.OpenFile(path.c_str()));
     file.OpenSuite("S");
@@ -272,12 +273,12 @@ TEST_F(SageFileTest, FileThatCannotBeCreated)
     file.CloseSuite();
     EXPECT_FALSE(file.CloseFile());
     EXPECT_FALSE(file.OpenFile(nullptr));
-    EXPECT_TRUE(Listing(m_folder.path()).empty());
+    EXPECT_TRUE(Listing(m_folder.Path()).empty());
 }
 
 TEST_F(SageFileTest, DiskFullIsReportedAndLeavesNoFile)
 {
-    WriteBytes(Path(), "earlier");
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
     int verdict = InChild(
         [&]
         {
@@ -292,8 +293,8 @@ TEST_F(SageFileTest, DiskFullIsReportedAndLeavesNoFile)
         },
         4096);
     EXPECT_EQ(verdict, 0);
-    EXPECT_EQ(ReadBytes(Path()), "earlier");
-    EXPECT_EQ(Listing(m_folder.path()), std::vector<std::string>{"data.xml"});
+    EXPECT_EQ(ReadFile(Path()), "earlier");
+    EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
 }
 
 TEST_F(SageFileTest, SameFileWithinTheLimitIsWritten)
@@ -311,7 +312,7 @@ TEST_F(SageFileTest, SameFileWithinTheLimitIsWritten)
         },
         4096);
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(ReadBytes(Path()),
+    EXPECT_EQ(ReadFile(Path()),
               std::string(kDecl) + "<LOOPSUITE NAME = \"S\">\n" + kLoop1 + "\n</LOOPSUITE>");
 }
 

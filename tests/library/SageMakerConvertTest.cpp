@@ -1,110 +1,20 @@
 // The loop converter: suites, loops, names and failures, against what the loop files say the
-// library must hold. The decoder library is the real one beside the test program, or the
-// stand-in one where a test needs a render to fail.
-#include "CImportRex.h"
+// library must hold (data.xml as a text-mode file of the platform). The decoder library is the
+// real one beside the test program, or the stand-in one where a test needs a render to fail.
+#include "QevUtils.h"
 #include "RexLoader.h"
-#include "LibraryTest.h"
-#include "SageMaker.h"
 #include "SampleConversion.h"
-#include "library/ConvertTest.h"
+#include "library/SageMakerConvertTest.h"
 
 #include "import/RexFakeLibrary.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
-using namespace convert;
-
+namespace sagemakerconvert
+{
 namespace
 {
-struct Maker : SageMaker
-{
-    Maker() { EXPECT_TRUE(InitImport()); }
-    // The stand-in decoder library instead of the one beside the program.
-    void UseLibrary(const char* path) { static_cast<CImportRex*>(m_pImport)->SetLibraryPath(path); }
-    using SageMaker::m_pImport;
-};
-
-TestLoop Loop(int channels, int depth, std::vector<uint32_t> frames, uint32_t seed = 1)
-{
-    TestLoop loop;
-    loop.channels = channels;
-    loop.depth = depth;
-    loop.frames = frames;
-    for (size_t i = 0; i < frames.size(); i++)
-        loop.ticks.push_back(uint32_t(i) * 3840);
-    loop.length = uint32_t(frames.size() + 1) * 3840;
-    loop.seed = seed;
-    return loop;
-}
-
-// Every path below folder, relative to it, sorted; folders end with "/".
-std::vector<std::string> Tree(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(folder, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec))
-    {
-        std::string rel = fs::relative(it->path(), folder).string();
-        paths.push_back(it->is_directory() ? rel + "/" : rel);
-    }
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-class SageMakerConvertTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        m_support = m_folder.path() + "/share";
-        fs::create_directories(m_support + "/Spectrasonics/SAGE");
-        fs::create_directories(m_folder.path() + "/loops");
-        setenv("XDG_DATA_HOME", m_support.c_str(), 1);
-    }
-
-    std::string Root() const { return m_support + "/Spectrasonics/SAGE/SAGE Libraries/"; }
-    std::string Suite(const std::string& product = "Kit", const std::string& suite = "Suite1")
-    {
-        return Root() + "User Libraries/" + product + "/" + suite + "/";
-    }
-
-    std::string Write(const std::string& name, const TestLoop& loop)
-    {
-        const std::string path = m_folder.path() + "/loops/" + name;
-        fs::create_directories(fs::path(path).parent_path());
-        const loopbytes::Bytes bytes = LoopFile(loop);
-        WriteBytes(path, std::string(bytes.begin(), bytes.end()));
-        return path;
-    }
-    std::string WriteText(const std::string& name, const std::string& text)
-    {
-        const std::string path = m_folder.path() + "/loops/" + name;
-        fs::create_directories(fs::path(path).parent_path());
-        WriteBytes(path, text);
-        return path;
-    }
-
-    // The loop's folder holds its audio: the slices laid end to end, bit for bit.
-    void ExpectAudio(const std::string& folder, const TestLoop& loop)
-    {
-        const std::string bytes = ReadBytes(folder + "Audio");
-        const Aiff aiff = ParseAiff(bytes);
-        ASSERT_TRUE(aiff.ok) << folder;
-        const std::vector<int32_t> expected = SlicedSamples(loop);
-        EXPECT_EQ(loop.channels, aiff.channels);
-        EXPECT_EQ(loop.depth, aiff.bits);
-        EXPECT_EQ(RateBytes(loop.rate), aiff.rate);
-        EXPECT_EQ(expected.size() / size_t(loop.channels), aiff.frames);
-        EXPECT_TRUE(aiff.samples == expected) << folder;
-    }
-
-    TempFolder m_folder;
-    std::string m_support;
-};
-
 TEST_F(SageMakerConvertTest, WorkedExample)
 {
     TestLoop loop = Loop(2, 16, {22050, 22050});
@@ -117,20 +27,22 @@ TEST_F(SageMakerConvertTest, WorkedExample)
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
 
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
-              "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-              "<LOOPSUITE NAME = \"Suite1\">\n"
-              "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
-              "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\n"
-              "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\n"
-              "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
-              "TIMESIGDENOM = \"4\">\n"
-              "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\n"
-              "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\n"
-              "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
-              "</SLICESEQ>\n"
-              "</LOOP>\n"
-              "</LOOPSUITE>");
+    EXPECT_EQ(
+        ReadFile(Suite() + "data.xml"),
+        TextModeBytes(
+            "<?xml version=\"1.0\" standalone=\"no\"?>\n"
+            "<LOOPSUITE NAME = \"Suite1\">\n"
+            "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
+            "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\n"
+            "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\n"
+            "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
+            "TIMESIGDENOM = \"4\">\n"
+            "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\n"
+            "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\n"
+            "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
+            "</SLICESEQ>\n"
+            "</LOOP>\n"
+            "</LOOPSUITE>"));
     EXPECT_EQ(54u + 44100 * 4, fs::file_size(Suite() + "Loop1/Audio"));
     ExpectAudio(Suite() + "Loop1/", loop);
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"Loop1/", "Loop1/Audio", "data.xml"}));
@@ -173,7 +85,7 @@ TEST_F(SageMakerConvertTest, LayoutsDepthsAndRates)
     for (const std::string& path : paths)
         EXPECT_TRUE(maker.AddRexFile(path.c_str())) << path;
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", expected));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", expected)));
     for (const auto& loop : expected)
         ExpectAudio(Suite() + loop.first + "/", loop.second);
 }
@@ -188,10 +100,10 @@ TEST_F(SageMakerConvertTest, ALoopWithoutSlices)
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Empty", loop}}));
-    EXPECT_NE(std::string::npos, ReadBytes(Suite() + "data.xml").find("STOP = \"-1\""));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", {{"Empty", loop}})));
+    EXPECT_NE(std::string::npos, ReadFile(Suite() + "data.xml").find("STOP = \"-1\""));
     // No slice to say otherwise: 2 channels, 16 bits, 44100 Hz, 0 frames.
-    const std::string bytes = ReadBytes(Suite() + "Empty/Audio");
+    const std::string bytes = ReadFile(Suite() + "Empty/Audio");
     ASSERT_EQ(54u, bytes.size());
     const Aiff aiff = ParseAiff(bytes);
     ASSERT_TRUE(aiff.ok);
@@ -214,8 +126,8 @@ TEST_F(SageMakerConvertTest, SlicesLongerThanOneBlockFollowEachOther)
     ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "Mono/", mono);
     ExpectAudio(Suite() + "Stereo/", stereo);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
-              SuiteXml("Suite1", {{"Mono", mono}, {"Stereo", stereo}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
+              TextModeBytes(SuiteXml("Suite1", {{"Mono", mono}, {"Stereo", stereo}})));
 }
 
 TEST_F(SageMakerConvertTest, BaseLoopNames)
@@ -246,7 +158,7 @@ TEST_F(SageMakerConvertTest, BaseLoopNames)
     for (const auto& c : cases)
     {
         char name[SageMaker::kLoopNameSize];
-        SageMaker::BaseLoopName(c.path.c_str(), name);
+        SageMaker::BaseLoopName(Native(c.path).c_str(), name);
         EXPECT_EQ(c.name, name) << c.path;
     }
 }
@@ -265,7 +177,8 @@ TEST_F(SageMakerConvertTest, SameNamesInOneSuiteGetNumbers)
         {"B/Funk.rx2", "Funk(1)"},
         {"C/Funk(2).rx2", "Funk(2)"},
         {"D/Funk.rex", "Funk(3)"},
-        {"E/funk.rx2", "funk"},
+        // Another name where the file system tells case apart; a number where it does not.
+        {"E/funk.rx2", QevSameFileName("funk", "Funk") ? "funk(4)" : "funk"},
         {"F/" + long63 + ".rx2", long63},
         // The base gives way to the number, never in the middle of a character.
         {"G/" + long63 + ".rx2", std::string(60, 'n') + "(1)"},
@@ -288,7 +201,7 @@ TEST_F(SageMakerConvertTest, SameNamesInOneSuiteGetNumbers)
         expected.push_back({c.name, loop});
     }
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", expected));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", expected)));
     // No loop's audio replaced another's.
     for (const auto& loop : expected)
         ExpectAudio(Suite() + loop.first + "/", loop.second);
@@ -306,9 +219,9 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     TestLoop good = Loop(2, 24, {100, 200}, 5);
     loopbytes::Bytes damaged = LoopFile(good);
     damaged[damaged.size() - 3] ^= 0x40;
-    const std::string damagedPath = m_folder.path() + "/loops/X/Funk.rx2";
-    fs::create_directories(m_folder.path() + "/loops/X");
-    WriteBytes(damagedPath, std::string(damaged.begin(), damaged.end()));
+    const std::string damagedPath = LoopPath("X/Funk.rx2");
+    ASSERT_TRUE(MakeFolders(LoopPath("X")));
+    ASSERT_TRUE(WriteFile(damagedPath, std::string(damaged.begin(), damaged.end())));
 
     const struct
     {
@@ -316,18 +229,18 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
         std::string path;
         const char* reason;
     } failures[] = {
-        {"missing", m_folder.path() + "/loops/Gone/Funk.rx2", "file missing"},
+        {"missing", LoopPath("Gone/Funk.rx2"), "file missing"},
         {"damaged", damagedPath, "damaged loop file: checksum mismatch: the audio is corrupt"},
         {"not a loop", WriteText("Y/Funk.rx2", "just some text"),
          "not a loop file: does not begin with FORM"},
-        {"a folder", m_folder.path() + "/loops/X", "file unreadable: not a regular file"},
+        {"a folder", LoopPath("X"), "file unreadable: not a regular file"},
         {"a name no folder can have", Write("..rx2", good), "a name the file system cannot hold"},
         {"an empty name",
          Write("\xE2\x82\xAC"
                "abc",
                good),
          "a name the file system cannot hold"},
-        {"a path the importer cannot hold", m_folder.path() + "/" + std::string(300, 'p'),
+        {"a path the importer cannot hold", Native(m_folder / std::string(300, 'p')),
          "path too long"},
     };
     const std::string goodPath = Write("Good/Funk.rx2", good);
@@ -342,7 +255,7 @@ TEST_F(SageMakerConvertTest, FailedLoopsLeaveNoTraceAndKeepNoName)
     }
     ASSERT_TRUE(maker.AddRexFile(goodPath.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", good}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", {{"Funk", good}})));
     ExpectAudio(Suite() + "Funk/", good);
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"Funk/", "Funk/Audio", "data.xml"}));
 }
@@ -358,8 +271,9 @@ TEST_F(SageMakerConvertTest, LoopsNamedLikeTheSuitesOwnFilesAreRenamed)
     ASSERT_TRUE(maker.AddRexFile(first.c_str()));
     ASSERT_TRUE(maker.AddRexFile(second.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
-              SuiteXml("Suite1", {{"data.xml(1)", a}, {"data.xml.quenzar-tmp(1)", b}}));
+    EXPECT_EQ(
+        ReadFile(Suite() + "data.xml"),
+        TextModeBytes(SuiteXml("Suite1", {{"data.xml(1)", a}, {"data.xml.quenzar-tmp(1)", b}})));
     ExpectAudio(Suite() + "data.xml(1)/", a);
     ExpectAudio(Suite() + "data.xml.quenzar-tmp(1)/", b);
 }
@@ -370,8 +284,10 @@ TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
     const TestLoop b = Loop(2, 24, {30}, 2);
     const TestLoop c = Loop(1, 16, {5}, 3);
     const TestLoop b2 = Loop(2, 24, {31}, 4);
-    const std::vector<std::string> paths = {Write("A.rx2", a), Write("B&\"<.rx2", b),
-                                            Write("C.rx2", c), Write("X/B&\"<.rx2", b2)};
+    // A name that the description has to escape; Windows refuses quotes and angle brackets.
+    const std::string bName = QorNameAllowed("B&\"<") ? "B&\"<" : "B&";
+    const std::vector<std::string> paths = {Write("A.rx2", a), Write(bName + ".rx2", b),
+                                            Write("C.rx2", c), Write("X/" + bName + ".rx2", b2)};
     {
         Maker maker;
         ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
@@ -379,11 +295,11 @@ TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
             ASSERT_TRUE(maker.AddRexFile(path.c_str()));
         ASSERT_TRUE(maker.CloseSuite());
     }
-    const std::string installed = ReadBytes(Suite() + "data.xml");
-    const std::string audioB = ReadBytes(Suite() + "B&\"<(1)/Audio");
+    const std::string installed = ReadFile(Suite() + "data.xml");
+    const std::string audioB = ReadFile(Suite() + bName + "(1)/Audio");
 
     // This time the first B is damaged, the second B is gone, and so is C's audio.
-    WriteText("B&\"<.rx2", "damaged");
+    WriteText(bName + ".rx2", "damaged");
     fs::remove(paths[3]);
     fs::remove(Suite() + "C/Audio");
     WriteText("C.rx2", "damaged");
@@ -397,101 +313,25 @@ TEST_F(SageMakerConvertTest, AReinstallationKeepsTheLoopsThatFailThisTime)
     EXPECT_FALSE(maker.AddRexFile(paths[3].c_str()));
     EXPECT_TRUE(maker.KeepEarlierLoop(paths[3].c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"),
-              SuiteXml("Suite1", {{"A", a}, {"B&\"<", b}, {"B&\"<(1)", b2}}));
-    ExpectAudio(Suite() + "B&\"<(1)/", b2);
-    EXPECT_EQ(audioB, ReadBytes(Suite() + "B&\"<(1)/Audio"));
-    EXPECT_NE(installed, ReadBytes(Suite() + "data.xml"));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"),
+              TextModeBytes(SuiteXml("Suite1", {{"A", a}, {bName, b}, {bName + "(1)", b2}})));
+    ExpectAudio(Suite() + bName + "(1)/", b2);
+    EXPECT_EQ(audioB, ReadFile(Suite() + bName + "(1)/Audio"));
+    EXPECT_NE(installed, ReadFile(Suite() + "data.xml"));
 
     // A suite whose earlier data.xml is not ours keeps nothing.
-    WriteBytes(Suite() + "data.xml", "<LOOP NAME = \"A\">");
+    ASSERT_TRUE(WriteFile(Suite() + "data.xml", "<LOOP NAME = \"A\">"));
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     EXPECT_FALSE(maker.AddRexFile(paths[2].c_str()));
     EXPECT_FALSE(maker.KeepEarlierLoop(paths[2].c_str()));
     ASSERT_TRUE(maker.CloseSuite());
 }
 
-TEST_F(SageMakerConvertTest, ADataXmlThatCannotBeWrittenTakesTheNewLoopFoldersAway)
-{
-    // Loops of many one-frame slices: little audio, much description.
-    const TestLoop many = Loop(1, 16, std::vector<uint32_t>(60, 1), 7);
-    const std::string first = Write("One.rx2", many);
-    const std::string second = Write("Two.rx2", many);
-    const std::string suite = Suite();
-    fs::create_directories(suite + "Two");
-    WriteBytes(suite + "Two/Audio", "an earlier run's audio");
-    const int verdict = InChild(
-        [&]
-        {
-            Maker maker;
-            bool ok = maker.CreateSuite("Kit", "Suite1") && maker.AddRexFile(first.c_str());
-            ok = !maker.AddRexFile(second.c_str()) && ok;
-            return ok && !maker.CloseSuite() && maker.FailureReason() == "disk full";
-        },
-        8000);
-    EXPECT_EQ(1, verdict);
-    // The earlier run's folder stays; nothing of this run is left.
-    EXPECT_EQ(Tree(suite), (std::vector<std::string>{"Two/", "Two/Audio"}));
-}
-
-TEST_F(SageMakerConvertTest, MemoryRunningOutFailsOnlyTheLoopInHand)
-{
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit leaves";
-#endif
-    // 64 MB of audio: more than the limit leaves for the loop's buffers.
-    const TestLoop big = Loop(2, 16, {8000000, 8000000}, 8);
-    const TestLoop small = Loop(1, 16, {100}, 9);
-    const std::string bigPath = Write("Big.rx2", big);
-    const std::string smallPath = Write("Small.rx2", small);
-    const int verdict = InChild(
-        [&]
-        {
-            Maker maker;
-            if (!maker.CreateSuite("Kit", "Suite1"))
-                return false;
-            // What the process uses now, and 48 MB more.
-            std::ifstream status("/proc/self/status");
-            std::string line;
-            rlim_t used = 0;
-            while (std::getline(status, line))
-                if (line.compare(0, 7, "VmSize:") == 0)
-                    used = std::stoull(line.substr(7)) * 1024;
-            const struct rlimit limit = {used + (48u << 20), used + (48u << 20)};
-            if (used == 0 || setrlimit(RLIMIT_AS, &limit) != 0)
-                return false;
-            const bool bigFailed = !maker.AddRexFile(bigPath.c_str());
-            const std::string reason = maker.FailureReason();
-            return bigFailed && reason == "out of memory" && maker.AddRexFile(smallPath.c_str()) &&
-                   maker.CloseSuite();
-        });
-    EXPECT_EQ(1, verdict);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
-}
-
-TEST_F(SageMakerConvertTest, AFolderWithoutWritePermissionSaysSo)
-{
-    const TestLoop loop = Loop(1, 16, {10});
-    const std::string path = Write("Funk.rx2", loop);
-    fs::create_directories(Suite());
-    fs::permissions(Suite(), fs::perms::owner_read | fs::perms::owner_exec);
-    const int verdict = InChild(
-        [&]
-        {
-            DropFileOverride();
-            Maker maker;
-            return maker.CreateSuite("Kit", "Suite1") == false &&
-                   maker.FailureReason() == "no permission";
-        });
-    fs::permissions(Suite(), fs::perms::owner_all);
-    EXPECT_EQ(1, verdict);
-}
-
 TEST_F(SageMakerConvertTest, ALoopFolderBlockedByAFileFails)
 {
     const TestLoop loop = Loop(1, 16, {10});
     fs::create_directories(Suite());
-    WriteBytes(Suite() + "Funk", "in the way");
+    ASSERT_TRUE(WriteFile(Suite() + "Funk", "in the way"));
     const std::string path = Write("Funk.rx2", loop);
     const std::string next = Write("Next.rx2", loop);
     Maker maker;
@@ -499,14 +339,14 @@ TEST_F(SageMakerConvertTest, ALoopFolderBlockedByAFileFails)
     EXPECT_FALSE(maker.AddRexFile(path.c_str()));
     EXPECT_TRUE(maker.AddRexFile(next.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "Funk"), "in the way");
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Next", loop}}));
+    EXPECT_EQ(ReadFile(Suite() + "Funk"), "in the way");
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", {{"Next", loop}})));
 }
 
 TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
 {
     fs::create_directories(Suite() + "Old");
-    WriteBytes(Suite() + "Old/Audio", "an earlier run's audio");
+    ASSERT_TRUE(WriteFile(Suite() + "Old/Audio", "an earlier run's audio"));
     const std::string failing = WriteText("Bad.rx2", "FAKE\nslices=100@0,50@10\nrenderfail=1\n");
     const std::string failingOld =
         WriteText("Old.rx2", "FAKE\nchannels=2\nslices=10@0\nrenderfail=0\n");
@@ -520,15 +360,15 @@ TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
     ASSERT_TRUE(maker.CloseSuite());
     EXPECT_EQ(Tree(Suite()),
               (std::vector<std::string>{"Good/", "Good/Audio", "Old/", "Old/Audio", "data.xml"}));
-    EXPECT_EQ(ReadBytes(Suite() + "Old/Audio"), "an earlier run's audio");
-    const std::string xml = ReadBytes(Suite() + "data.xml");
+    EXPECT_EQ(ReadFile(Suite() + "Old/Audio"), "an earlier run's audio");
+    const std::string xml = ReadFile(Suite() + "data.xml");
     EXPECT_EQ(std::string::npos, xml.find("\"Bad\""));
     EXPECT_EQ(std::string::npos, xml.find("\"Old\""));
     EXPECT_NE(std::string::npos, xml.find("<LOOP START = \"0\" STOP = \"600002\" "
                                           "AUDIOFILENAME = \"Good\" NAME = \"Good\">"));
 
     // The good loop's frames, across the block boundary at 500,000 stereo frames.
-    const Aiff aiff = ParseAiff(ReadBytes(Suite() + "Good/Audio"));
+    const Aiff aiff = ParseAiff(ReadFile(Suite() + "Good/Audio"));
     ASSERT_TRUE(aiff.ok);
     ASSERT_EQ(600003u * 2, aiff.samples.size());
     bool same = true;
@@ -546,8 +386,8 @@ TEST_F(SageMakerConvertTest, ADecoderFailureLeavesNoLoop)
 TEST_F(SageMakerConvertTest, AnEarlierRunsFolderIsReplaced)
 {
     fs::create_directories(Suite() + "Funk");
-    WriteBytes(Suite() + "Funk/Audio", "old audio");
-    WriteBytes(Suite() + "data.xml", "old description");
+    ASSERT_TRUE(WriteFile(Suite() + "Funk/Audio", "old audio"));
+    ASSERT_TRUE(WriteFile(Suite() + "data.xml", "old description"));
     const TestLoop loop = Loop(2, 16, {40, 41});
     const std::string path = Write("Funk.rx2", loop);
     Maker maker;
@@ -555,28 +395,7 @@ TEST_F(SageMakerConvertTest, AnEarlierRunsFolderIsReplaced)
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "Funk/", loop);
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {{"Funk", loop}}));
-}
-
-TEST_F(SageMakerConvertTest, AFullDiskLeavesNoPartialAudio)
-{
-    const TestLoop big = Loop(2, 16, {30000, 30000}, 3);
-    const TestLoop small = Loop(1, 16, {10}, 4);
-    const std::string bigPath = Write("Big.rx2", big);
-    const std::string smallPath = Write("Small.rx2", small);
-    const std::string suite = Suite();
-    // Room for the small loop's audio and data.xml, not for the big loop's 240,054 bytes.
-    const int verdict = InChild(
-        [&]
-        {
-            Maker maker;
-            return maker.CreateSuite("Kit", "Suite1") && !maker.AddRexFile(bigPath.c_str()) &&
-                   maker.AddRexFile(smallPath.c_str()) && maker.CloseSuite();
-        },
-        100000);
-    EXPECT_EQ(1, verdict);
-    EXPECT_EQ(Tree(suite), (std::vector<std::string>{"Small/", "Small/Audio", "data.xml"}));
-    EXPECT_EQ(ReadBytes(suite + "data.xml"), SuiteXml("Suite1", {{"Small", small}}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", {{"Funk", loop}})));
 }
 
 TEST_F(SageMakerConvertTest, ASuiteThatCannotBeEnteredWritesNothing)
@@ -597,13 +416,13 @@ TEST_F(SageMakerConvertTest, ASuiteThatCannotBeEnteredWritesNothing)
          [&]
          {
              fs::create_directories(Root() + "User Libraries");
-             WriteBytes(Root() + "User Libraries/Kit", "file");
+             ASSERT_TRUE(WriteFile(Root() + "User Libraries/Kit", "file"));
          }},
         {"suite folder is a file", "Kit", "Suite1",
          [&]
          {
              fs::create_directories(Root() + "User Libraries/Kit");
-             WriteBytes(Root() + "User Libraries/Kit/Suite1", "file");
+             ASSERT_TRUE(WriteFile(Root() + "User Libraries/Kit/Suite1", "file"));
          }},
         {"data.xml cannot be started", "Kit", "Suite1",
          [&] { fs::create_directories(Suite() + "data.xml.quenzar-tmp/full"); }},
@@ -631,10 +450,10 @@ TEST_F(SageMakerConvertTest, ASuiteThatCannotBeEnteredWritesNothing)
 
 TEST_F(SageMakerConvertTest, NoInstrumentNoSuite)
 {
-    fs::remove_all(m_support + "/Spectrasonics");
+    fs::remove_all(fs::u8path(m_folder / "share/Spectrasonics"));
     Maker maker;
     EXPECT_FALSE(maker.CreateSuite("Kit", "Suite1"));
-    EXPECT_TRUE(Tree(m_support).empty());
+    EXPECT_TRUE(Tree(m_folder / "share").empty());
 }
 
 TEST_F(SageMakerConvertTest, CloseSuiteTellsWhetherDataXmlIsInPlace)
@@ -643,7 +462,7 @@ TEST_F(SageMakerConvertTest, CloseSuiteTellsWhetherDataXmlIsInPlace)
     EXPECT_FALSE(maker.CloseSuite());
     ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     EXPECT_TRUE(maker.CloseSuite());
-    EXPECT_EQ(ReadBytes(Suite() + "data.xml"), SuiteXml("Suite1", {}));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(SuiteXml("Suite1", {})));
     EXPECT_FALSE(maker.CloseSuite());
 
     // A folder in data.xml's place cannot be replaced by it.
@@ -696,3 +515,4 @@ TEST_F(SageMakerConvertTest, TheLibraryIsLoadedByTheFirstLoop)
     EXPECT_FALSE(loaded());
 }
 } // namespace
+} // namespace sagemakerconvert

@@ -24,7 +24,7 @@ class SageMakerTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        m_support = m_folder.path() + "/share";
+        m_support = m_folder.Path() + "/share";
         fs::create_directories(m_support);
         setenv("XDG_DATA_HOME", m_support.c_str(), 1);
     }
@@ -74,12 +74,12 @@ TEST_F(SageMakerTest, SageMustBeAFolderOrALinkToOne)
     Maker missing;
     EXPECT_FALSE(missing.InitFolder());
 
-    WriteBytes(m_support + "/Spectrasonics/SAGE", "not a folder");
+    ASSERT_TRUE(WriteFile(m_support + "/Spectrasonics/SAGE", "not a folder"));
     Maker file;
     EXPECT_FALSE(file.InitFolder());
     fs::remove(m_support + "/Spectrasonics/SAGE");
 
-    fs::create_symlink(m_folder.path() + "/nowhere", m_support + "/Spectrasonics/SAGE");
+    fs::create_symlink(m_folder.Path() + "/nowhere", m_support + "/Spectrasonics/SAGE");
     Maker dangling;
     EXPECT_FALSE(dangling.InitFolder());
     EXPECT_STREQ(dangling.m_root, "");
@@ -88,7 +88,7 @@ TEST_F(SageMakerTest, SageMustBeAFolderOrALinkToOne)
 
 TEST_F(SageMakerTest, SageLinkLeadsToAFolderElsewhere)
 {
-    std::string elsewhere = m_folder.path() + "/Volumes/Big/SAGE";
+    std::string elsewhere = m_folder.Path() + "/Volumes/Big/SAGE";
     fs::create_directories(elsewhere);
     fs::create_directories(m_support + "/Spectrasonics");
     fs::create_directory_symlink(elsewhere, m_support + "/Spectrasonics/SAGE");
@@ -107,7 +107,7 @@ TEST_F(SageMakerTest, SageLinkLeadsToAFolderElsewhere)
 TEST_F(SageMakerTest, SageItselfIsTheRootWhenSageLibrariesCannotBeMade)
 {
     MakeInstrument();
-    WriteBytes(m_support + "/Spectrasonics/SAGE/SAGE Libraries", "in the way");
+    ASSERT_TRUE(WriteFile(m_support + "/Spectrasonics/SAGE/SAGE Libraries", "in the way"));
     Maker maker;
     ASSERT_TRUE(maker.InitFolder());
     EXPECT_EQ(maker.m_dir_dest.GetPath(), m_support + "/Spectrasonics/SAGE/");
@@ -162,7 +162,7 @@ TEST_F(SageMakerTest, FolderExistWithoutTheInstrumentCreatesNothing)
 
 TEST_F(SageMakerTest, SupportFolderFallsBackToHome)
 {
-    std::string home = m_folder.path() + "/home";
+    std::string home = m_folder.Path() + "/home";
     fs::create_directories(home + "/.local/share/Spectrasonics/SAGE");
     std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
     setenv("HOME", home.c_str(), 1);

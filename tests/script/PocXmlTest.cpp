@@ -2,37 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+#include "TestFiles.h"
+
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
 class PocXmlTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        std::string pattern = testing::TempDir() + "pocxml-XXXXXX";
-        ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-        m_dir = pattern + "/";
-    }
-    void TearDown() override
-    {
-        m_xml.CloseFile();
-        unlink((m_dir + "script.xml").c_str());
-        rmdir(m_dir.c_str());
-    }
+    void TearDown() override { m_xml.CloseFile(); }
 
     // Opens a script made of text.
     void Open(const std::string& text)
     {
         std::string path = m_dir + "script.xml";
-        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_TRUE(WriteFile(path, text));
         ASSERT_TRUE(m_xml.OpenFile(path.c_str()));
     }
 
@@ -72,7 +61,8 @@ class PocXmlTest : public ::testing::Test
         return out;
     }
 
-    std::string m_dir;
+    TempFolder m_temp;
+    const std::string m_dir = m_temp.Dir();
     PocXml m_xml;
     int m_tags = 0;
 };
@@ -103,8 +93,8 @@ TEST_F(PocXmlTest, WalksScripts)
         {"spaces around the equals sign", "<a  x = '1'  y='2' />", "a[x=1][y=2]/;"},
         {"double quotes", "<a x=\"1\" y=\"it's\" z='say \"hi\"'/>",
          "a[x=1][y=it's][z=say \"hi\"]/;"},
-        {"white space separates the name",
-         "<suite\n\tname='S'\r\n><item>i</item></suite>", "suite[name=S]{item:i;};"},
+        {"white space separates the name", "<suite\n\tname='S'\r\n><item>i</item></suite>",
+         "suite[name=S]{item:i;};"},
         {"a space and nothing else", "<suite ><item>i</item></suite>", "suite{item:i;};"},
         {"a name without a value", "<suite name><item>i</item></suite>", "suite{item:i;};"},
         {"an equals sign without quotes", "<a x=1/>", "a/;"},
@@ -144,7 +134,8 @@ struct DamageCase
 
 TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
 {
-    const std::string deep64 = [] {
+    const std::string deep64 = []
+    {
         std::string s;
         for (int i = 0; i < 64; i++)
             s += "<e>";
@@ -154,8 +145,7 @@ TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
     }();
     const DamageCase cases[] = {
         {"end of file inside a tag", "<product name='A'", "", PocXml::kEndInTag, 1},
-        {"end of file inside an attribute value", "<r>\n<p name='A>\n", "r;", PocXml::kEndInTag,
-         3},
+        {"end of file inside an attribute value", "<r>\n<p name='A>\n", "r;", PocXml::kEndInTag, 3},
         {"end of file inside text", "<r>\n<item>Loops/a", "r{item:Loops/a;};", PocXml::kEndInText,
          2},
         {"end of file inside an entity reference", "<r><item>ab&am", "r{item:ab&am;};",
@@ -163,8 +153,8 @@ TEST_F(PocXmlTest, DamagedDocumentsStopWhereTheDamageIs)
         {"end of file after an opening angle bracket", "<r><", "r;", PocXml::kEndInTag, 1},
         {"end of file inside the closing tag of a text", "<r><item>abc</it", "r{item:abc;};",
          PocXml::kEndInTag, 1},
-        {"end of file inside an element", "<r>\n<a>\n<b/>\n", "r{a{b/;};};",
-         PocXml::kEndInElement, 4},
+        {"end of file inside an element", "<r>\n<a>\n<b/>\n", "r{a{b/;};};", PocXml::kEndInElement,
+         4},
         {"a NUL byte", std::string("<r>\n<item>a\0b</item></r>", 24), "r{item:a;};",
          PocXml::kNulByte, 2},
         {"a tag of 4095 characters", "<r>\n<" + std::string(4095, 'a') + "/></r>", "r;",
@@ -401,12 +391,19 @@ TEST_F(PocXmlTest, OpenAndClose)
     EXPECT_STREQ(name, "top");
 }
 
+// The path with the platform's delimiter in place of "/".
+std::string Native(std::string path)
+{
+    std::replace(path.begin(), path.end(), '/', PocXml::kPathDelim);
+    return path;
+}
+
 TEST(PocXmlHelpers, FileName)
 {
     const char* cases[][2] = {
         {"/a/b/Funk1.rx2", "Funk1.rx2"}, {"/a/b/", ""}, {"Funk1.rx2", "Funk1.rx2"}, {"", ""}};
     for (auto& c : cases)
-        EXPECT_STREQ(PocXml::file_name(c[0]), c[1]) << c[0];
+        EXPECT_STREQ(PocXml::file_name(Native(c[0]).c_str()), c[1]) << c[0];
 }
 
 TEST(PocXmlHelpers, StrTrimAndPathVerify)
@@ -441,10 +438,10 @@ TEST(PocXmlHelpers, SuiteAndProductNames)
     for (auto& c : cases)
     {
         SCOPED_TRACE(c[0]);
-        EXPECT_STREQ(xml.suite_name(c[0]), c[1]);
-        EXPECT_STREQ(xml.product_name(c[0]), c[2]);
+        EXPECT_STREQ(xml.suite_name(Native(c[0]).c_str()), c[1]);
+        EXPECT_STREQ(xml.product_name(Native(c[0]).c_str()), c[2]);
     }
-    std::string path = "/lib/" + longName + "/" + longName + "/";
+    std::string path = Native("/lib/" + longName + "/" + longName + "/");
     EXPECT_EQ(std::string(xml.suite_name(path.c_str())), longName.substr(0, 63));
     EXPECT_EQ(std::string(xml.product_name(path.c_str())), longName.substr(0, 63));
 }
@@ -452,7 +449,7 @@ TEST(PocXmlHelpers, SuiteAndProductNames)
 TEST_F(PocXmlTest, FileAndFolderExist)
 {
     std::string file = m_dir + "script.xml";
-    std::ofstream(file) << "x";
+    ASSERT_TRUE(WriteFile(file, "x"));
     EXPECT_TRUE(PocXml::file_exist(file.c_str()));
     EXPECT_TRUE(PocXml::dir_exist(m_dir.c_str()));
     EXPECT_TRUE(PocXml::file_exist(m_dir.c_str()));

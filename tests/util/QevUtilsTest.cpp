@@ -1,6 +1,7 @@
 #include "QevUtils.h"
 #include "QorPath.h"
-#include "util/TempFolder.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,13 @@ namespace
 
 void WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes)
 {
-    FILE* file = QorFileOpen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
+    ASSERT_TRUE(WriteFile(path, std::string(bytes.begin(), bytes.end())));
 }
 
 std::vector<unsigned char> ReadBytes(const std::string& path)
 {
-    std::vector<unsigned char> bytes;
-    if (FILE* file = QorFileOpen(path.c_str(), "rb"))
-    {
-        int c;
-        while ((c = fgetc(file)) != EOF)
-            bytes.push_back((unsigned char)c);
-        fclose(file);
-    }
-    return bytes;
+    const std::string bytes = ReadFile(path);
+    return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
 std::vector<unsigned char> Pattern(size_t size)

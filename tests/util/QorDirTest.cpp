@@ -1,5 +1,5 @@
 #include "QorDir.h"
-#include "util/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

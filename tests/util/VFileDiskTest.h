@@ -2,7 +2,8 @@
 // The fixture and helpers of the VFileDisk tests.
 #include "QorPath.h"
 #include "VFileDisk.h"
-#include "util/TempFolder.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,8 @@ typedef std::vector<unsigned char> Bytes;
 
 inline Bytes ReadBytes(const std::string& path)
 {
-    Bytes bytes;
-    if (FILE* file = QorFileOpen(path.c_str(), "rb"))
-    {
-        int c;
-        while ((c = fgetc(file)) != EOF)
-            bytes.push_back((unsigned char)c);
-        fclose(file);
-    }
-    return bytes;
+    const std::string bytes = ReadFile(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline long DiskSize(const std::string& path)

@@ -1,7 +1,10 @@
 // The Win32 halves of the library writer, the script reader and the import framework: the
 // library root from the registry or its default, "SAGE" as a folder or a shortcut, refused
 // names, data.xml with CR LF, the tempo, backslash paths, drives and folder listing.
-#include "WinTestSupport.h"
+#include "ProgramFilesValue.h"
+#include "QorWide.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "CDir.h"
 #include "CFileSystemStd.h"
@@ -15,6 +18,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -50,13 +54,13 @@ bool MakeShortcut(const std::string& link, const std::string& target)
 
 TEST(Win32LibraryRoot, ComesFromTheRegistryValue)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     ASSERT_TRUE(MakeFolders(tmp / "Spectrasonics\\SAGE"));
     ProgramFilesValue value(tmp.Path());
     Maker maker;
     ASSERT_TRUE(maker.InitFolder());
     EXPECT_EQ(maker.Cursor(), tmp / "Spectrasonics\\SAGE\\SAGE Libraries\\");
-    EXPECT_TRUE(WideIsFolder(tmp / "Spectrasonics\\SAGE\\SAGE Libraries"));
+    EXPECT_TRUE(IsFolder(tmp / "Spectrasonics\\SAGE\\SAGE Libraries"));
 }
 
 TEST(Win32LibraryRoot, DefaultsToProgramFilesWhenTheValueIsMissing)
@@ -75,7 +79,7 @@ TEST(Win32LibraryRoot, DefaultsToProgramFilesWhenTheValueIsMissing)
 
 TEST(Win32LibraryRoot, MissingInstrumentFolderFails)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     ProgramFilesValue value(tmp.Path());
     Maker maker;
     EXPECT_FALSE(maker.InitFolder());
@@ -85,7 +89,7 @@ TEST(Win32LibraryRoot, MissingInstrumentFolderFails)
 
 TEST(Win32LibraryRoot, SageShortcutLeadsToItsTarget)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     ASSERT_TRUE(MakeFolders(tmp / "Spectrasonics"));
     ASSERT_TRUE(MakeFolders(tmp / "Elsewhere\\Real SAGE"));
     ASSERT_TRUE(MakeShortcut(tmp / "Spectrasonics\\SAGE.lnk", tmp / "Elsewhere\\Real SAGE"));
@@ -94,12 +98,12 @@ TEST(Win32LibraryRoot, SageShortcutLeadsToItsTarget)
     ASSERT_TRUE(maker.InitFolder());
     EXPECT_EQ(maker.Cursor(), tmp / "Elsewhere\\Real SAGE\\SAGE Libraries\\");
     EXPECT_FALSE(maker.FolderExist("Product"));
-    EXPECT_TRUE(WideIsFolder(tmp / "Elsewhere\\Real SAGE\\SAGE Libraries\\User Libraries"));
+    EXPECT_TRUE(IsFolder(tmp / "Elsewhere\\Real SAGE\\SAGE Libraries\\User Libraries"));
 }
 
 TEST(Win32LibraryRoot, AFolderIsPreferredToAShortcutOfTheSameName)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     ASSERT_TRUE(MakeFolders(tmp / "Spectrasonics\\SAGE"));
     ASSERT_TRUE(MakeFolders(tmp / "Elsewhere"));
     ASSERT_TRUE(MakeShortcut(tmp / "Spectrasonics\\SAGE.lnk", tmp / "Elsewhere"));
@@ -111,7 +115,7 @@ TEST(Win32LibraryRoot, AFolderIsPreferredToAShortcutOfTheSameName)
 
 TEST(Win32LibraryCursor, NamesWindowsCannotHoldAreRefusedNotChanged)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     CDir dir(tmp.Path().c_str());
     const std::string start = dir.GetPath();
     EXPECT_EQ(start, tmp.Path() + "\\");
@@ -130,19 +134,19 @@ TEST(Win32LibraryCursor, NamesWindowsCannotHoldAreRefusedNotChanged)
 
 TEST(Win32LibraryCursor, NonAsciiNamesMakeTheirOwnFolders)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     CDir dir(tmp.Path().c_str());
     const char name[] = "Caf\xC3\xA9 \xC3\x9F \xE6\x97\xA5\xE6\x9C\xAC";
     ASSERT_TRUE(dir.CreateFolder(name));
     EXPECT_EQ(std::string(dir.GetPath()), tmp / name + "\\");
-    EXPECT_TRUE(WideIsFolder(tmp / name));
+    EXPECT_TRUE(IsFolder(tmp / name));
     ASSERT_TRUE(dir.CloseFolder(name));
     EXPECT_TRUE(dir.OpenFolder(name));
 }
 
 TEST(Win32SuiteFile, WorkedExampleHasCrLfLineBreaks)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     const std::string path = tmp / "data.xml";
     SageFile file;
     ASSERT_TRUE(file.OpenFile(path.c_str()));
@@ -158,7 +162,7 @@ TEST(Win32SuiteFile, WorkedExampleHasCrLfLineBreaks)
     file.CloseLoop();
     file.CloseSuite();
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadWide(path),
+    EXPECT_EQ(ReadFile(path),
               "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"
               "<LOOPSUITE NAME = \"Suite1\">\r\n"
               "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\r\n"
@@ -172,7 +176,7 @@ TEST(Win32SuiteFile, WorkedExampleHasCrLfLineBreaks)
               "</SLICESEQ>\r\n"
               "</LOOP>\r\n"
               "</LOOPSUITE>");
-    EXPECT_FALSE(WideExists(path + ".quenzar-tmp"));
+    EXPECT_FALSE(Exists(path + ".quenzar-tmp"));
 }
 
 TEST(Win32SuiteFile, TempoIsExact)
@@ -230,10 +234,10 @@ TEST(Win32FileSystem, DrivesAreNamedByKindAndLetterInLetterOrder)
 
 TEST(Win32FileSystem, FolderListingSkipsHiddenEntries)
 {
-    WinTempFolder tmp;
-    ASSERT_TRUE(WriteWide(tmp / "b.rx2", "1"));
-    ASSERT_TRUE(WriteWide(tmp / "a.rcy", "1"));
-    ASSERT_TRUE(WriteWide(tmp / "hidden.rx2", "1"));
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "b.rx2", "1"));
+    ASSERT_TRUE(WriteFile(tmp / "a.rcy", "1"));
+    ASSERT_TRUE(WriteFile(tmp / "hidden.rx2", "1"));
     SetFileAttributesW(QorWiden((tmp / "hidden.rx2").c_str()).c_str(), FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(MakeFolders(tmp / "Kit"));
     CFileSystemStd fs;

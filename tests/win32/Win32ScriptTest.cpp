@@ -1,6 +1,8 @@
 // Script loading on Windows: item texts with "/" become "\" paths below the item root, the
 // parent of the program's folder; the log keeps its CR LF.
-#include "WinTestSupport.h"
+#include "QorWide.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "InstallScript.h"
 
@@ -11,13 +13,13 @@ namespace
 
 TEST(Win32ScriptLoading, ItemsAreBackslashPathsBelowTheProgramsParent)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     const std::string product = tmp / "Product\\";
     const std::string program = product + "Installer\\";
     ASSERT_TRUE(MakeFolders(program));
     ASSERT_TRUE(MakeFolders(product + "Loops\\Kit 1"));
-    ASSERT_TRUE(WriteWide(product + "Loops\\Kit 1\\Beat.rx2", "x"));
-    ASSERT_TRUE(WriteWide(program + "install.xml", "<product name='P'><suite name='S'>"
+    ASSERT_TRUE(WriteFile(product + "Loops\\Kit 1\\Beat.rx2", "x"));
+    ASSERT_TRUE(WriteFile(program + "install.xml", "<product name='P'><suite name='S'>"
                                                    "<item>Loops/Kit 1/Beat.rx2</item>"
                                                    "<item>Loops/Missing.rx2</item>"
                                                    "</suite></product>"));
@@ -32,7 +34,7 @@ TEST(Win32ScriptLoading, ItemsAreBackslashPathsBelowTheProgramsParent)
     ASSERT_EQ(suite->FileCount(), 2);
     EXPECT_EQ(std::string(suite->FilePath(0)), product + "Loops\\Kit 1\\Beat.rx2");
     EXPECT_EQ(std::string(suite->FilePath(1)), product + "Loops\\Missing.rx2");
-    EXPECT_EQ(ReadWide(log), "Product: [P]\r\n"
+    EXPECT_EQ(ReadFile(log), "Product: [P]\r\n"
                              "  Suite: [S]\r\n"
                              "    " +
                                  product + "Loops\\Kit 1\\Beat.rx2\r\n" + "    " + product +

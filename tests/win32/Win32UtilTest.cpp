@@ -1,9 +1,13 @@
 // The Win32 halves of the utilities: paths in UTF-8 reaching the system in UTF-16, special
 // folders, replacing renames, names Windows refuses, thread priorities.
-#include "WinTestSupport.h"
+#include "QorWide.h"
+#include "TempFolder.h"
+#include "TestFiles.h"
 
 #include "QevUtils.h"
 #include "QorDir.h"
+#include "QorError.h"
+#include "QorFileLock.h"
 #include "QorPath.h"
 #include "QorThread.h"
 #include "VFileDisk.h"
@@ -22,19 +26,19 @@ const char kWideName[] = "Caf\xC3\xA9 Stra\xC3\x9F"
 
 TEST(Win32Paths, FoldersAndFilesWithNonAsciiNamesKeepTheirLetters)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     QorDir dir;
     dir.SetPath(tmp.Path().c_str());
     ASSERT_TRUE(dir.CreateFolder(kWideName));
     EXPECT_EQ(std::string(dir.GetPath()), tmp / kWideName + "\\");
-    EXPECT_TRUE(WideIsFolder(tmp / kWideName));
+    EXPECT_TRUE(IsFolder(tmp / kWideName));
 
     const std::string file = tmp / kWideName + "\\" + kWideName + ".txt";
     FILE* f = QorFileOpen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
     fputs("x", f);
     fclose(f);
-    EXPECT_EQ(ReadWide(file), "x");
+    EXPECT_EQ(ReadFile(file), "x");
     EXPECT_TRUE(QevFileExist(file.c_str()));
     std::string bytes;
     EXPECT_TRUE(QorReadFile(file.c_str(), bytes));
@@ -43,8 +47,8 @@ TEST(Win32Paths, FoldersAndFilesWithNonAsciiNamesKeepTheirLetters)
 
 TEST(Win32Paths, ExistenceCountsFilesAndFoldersAndNeedsTwoCharacters)
 {
-    WinTempFolder tmp;
-    ASSERT_TRUE(WriteWide(tmp / "a.bin", "1"));
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "a.bin", "1"));
     EXPECT_TRUE(QevFileExist((tmp / "a.bin").c_str()));
     EXPECT_TRUE(QevFileExist(tmp.Path().c_str()));
     EXPECT_FALSE(QevFileExist((tmp / "missing").c_str()));
@@ -56,7 +60,7 @@ TEST(Win32Paths, ExistenceCountsFilesAndFoldersAndNeedsTwoCharacters)
 
 TEST(Win32Paths, OpenFolderLeavesTheProcessCurrentDirectoryAlone)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     ASSERT_TRUE(CreateDirectoryW(QorWiden((tmp / "sub").c_str()).c_str(), nullptr));
     wchar_t before[MAX_PATH], after[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, before);
@@ -69,34 +73,34 @@ TEST(Win32Paths, OpenFolderLeavesTheProcessCurrentDirectoryAlone)
 
 TEST(Win32Paths, RenameReplacesAnExistingFile)
 {
-    WinTempFolder tmp;
-    ASSERT_TRUE(WriteWide(tmp / "data.xml.tmp", "new"));
-    ASSERT_TRUE(WriteWide(tmp / "data.xml", "old"));
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "data.xml.tmp", "new"));
+    ASSERT_TRUE(WriteFile(tmp / "data.xml", "old"));
     EXPECT_TRUE(QevFileRename((tmp / "data.xml.tmp").c_str(), (tmp / "data.xml").c_str()));
-    EXPECT_EQ(ReadWide(tmp / "data.xml"), "new");
-    EXPECT_FALSE(WideExists(tmp / "data.xml.tmp"));
+    EXPECT_EQ(ReadFile(tmp / "data.xml"), "new");
+    EXPECT_FALSE(Exists(tmp / "data.xml.tmp"));
 }
 
 TEST(Win32Paths, DeleteRemovesFilesOnly)
 {
-    WinTempFolder tmp;
-    ASSERT_TRUE(WriteWide(tmp / kWideName, "1"));
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / kWideName, "1"));
     EXPECT_TRUE(QevFileDelete((tmp / kWideName).c_str()));
-    EXPECT_FALSE(WideExists(tmp / kWideName));
+    EXPECT_FALSE(Exists(tmp / kWideName));
     EXPECT_FALSE(QevFileDelete((tmp / kWideName).c_str()));
     EXPECT_FALSE(QevFileDelete(tmp.Path().c_str()));
-    EXPECT_TRUE(WideIsFolder(tmp.Path()));
+    EXPECT_TRUE(IsFolder(tmp.Path()));
 }
 
 TEST(Win32Paths, CopyAndSize)
 {
-    WinTempFolder tmp;
-    ASSERT_TRUE(WriteWide(tmp / "a", "0123456789"));
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "a", "0123456789"));
     EXPECT_TRUE(QevFileCopy((tmp / "a").c_str(), (tmp / kWideName).c_str()));
-    EXPECT_EQ(ReadWide(tmp / kWideName), "0123456789");
+    EXPECT_EQ(ReadFile(tmp / kWideName), "0123456789");
     EXPECT_EQ(QevFileSize((tmp / kWideName).c_str()), 10);
     EXPECT_FALSE(QevFileCopy((tmp / "a").c_str(), (tmp / "a").c_str()));
-    EXPECT_EQ(ReadWide(tmp / "a"), "0123456789");
+    EXPECT_EQ(ReadFile(tmp / "a"), "0123456789");
 }
 
 TEST(Win32Paths, LeafNameIsAfterTheLastBackslash)
@@ -135,7 +139,7 @@ TEST(Win32SpecialFolders, SupportIsTheAllUsersApplicationDataFolder)
     EXPECT_EQ(std::string(dir.GetPath()), common + "\\");
     // The log's folder is made there.
     ASSERT_TRUE(dir.CreateFolder("Tessary"));
-    EXPECT_TRUE(WideIsFolder(common + "\\Tessary"));
+    EXPECT_TRUE(IsFolder(common + "\\Tessary"));
 }
 
 TEST(Win32SpecialFolders, LocalIsTheProgramsFolderAndDesktopIsKnown)
@@ -166,14 +170,14 @@ TEST(Win32SpecialFolders, CloseFolderStopsAtTheDriveRoot)
 
 TEST(Win32Files, VirtualFileWritesToANonAsciiPath)
 {
-    WinTempFolder tmp;
+    TempFolder tmp;
     const std::string path = tmp / kWideName;
     VFileDisk file;
     ASSERT_TRUE(file.OpenWrite(path.c_str(), true));
     uint16_t value = 0x1234;
     file.Write(&value, 2, 1);
     file.Close();
-    EXPECT_EQ(ReadWide(path), std::string("\x12\x34", 2));
+    EXPECT_EQ(ReadFile(path), std::string("\x12\x34", 2));
 }
 
 // Records the priority its thread runs at.
@@ -185,6 +189,49 @@ class PriorityThread : public QorThread
   protected:
     void OnRun() override { seen = GetThreadPriority(GetCurrentThread()); }
 };
+
+TEST(Win32Locks, TheFileIsHeldByOneLockUntilItIsReleased)
+{
+    TempFolder tmp;
+    const std::string path = tmp / (std::string(kWideName) + ".lock");
+    QorFileLock first;
+    QorFileLock second;
+    ASSERT_EQ(first.Lock(path.c_str()), QorFileLock::kLocked);
+    EXPECT_EQ(second.Lock(path.c_str()), QorFileLock::kBusy);
+    first.Unlock();
+    EXPECT_EQ(second.Lock(path.c_str()), QorFileLock::kLocked);
+    // A lock file that cannot be made says why.
+    QorFileLock nowhere;
+    EXPECT_EQ(nowhere.Lock((tmp / "missing\\x.lock").c_str()), QorFileLock::kFailed);
+    EXPECT_EQ(nowhere.Error(), QorErr::kNotFound);
+}
+
+TEST(Win32Errors, FailedFileCallsGiveTheirReason)
+{
+    TempFolder tmp;
+    ASSERT_TRUE(WriteFile(tmp / "file", "x"));
+    ASSERT_TRUE(MakeFolders(tmp / "folder"));
+    const struct
+    {
+        std::string path;
+        const char* mode;
+        QorErr reason;
+    } cases[] = {
+        {tmp / "missing", "rb", QorErr::kNotFound},
+        {tmp / "missing\\file", "wb", QorErr::kNotFound},
+        {tmp / "folder", "wb", QorErr::kNoPermission},
+        {tmp / "what?", "wb", QorErr::kBadName},
+    };
+    for (const auto& c : cases)
+    {
+        SetLastError(ERROR_SUCCESS);
+        FILE* file = QorFileOpen(c.path.c_str(), c.mode);
+        EXPECT_EQ(file, nullptr) << c.path;
+        if (file)
+            fclose(file);
+        EXPECT_EQ(QorLastError(), c.reason) << c.path;
+    }
+}
 
 TEST(Win32Threads, RelativePrioritiesAreSetOthersKeepNormal)
 {

@@ -13,11 +13,13 @@ add_test(NAME wine_prefix_stop COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${QZ_W
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP qz_wine LABELS unit)
 
 # qz_wine_test(NAME): runs the test in the run's wine prefix, quietly, with the decoder DLL on
-# the search path of the programs that link it.
+# the search path of the programs that link it. The tests take turns: they share the prefix's
+# registry (the Program Files folder they point at their own instrument) and its all-users
+# folder.
 function(qz_wine_test name)
   set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
     "WINEPREFIX=${QZ_WINEPREFIX};WINEDEBUG=-all;WINEPATH=${QZ_INSTALLER_DIR}")
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED qz_wine)
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED qz_wine RESOURCE_LOCK qz_wine_prefix)
 endfunction()
 
-set(QZ_WINE_TEST_DIRS util import rexlib win32)
+set(QZ_WINE_TEST_DIRS util script installer library import rexlib e2e win32)

@@ -1,6 +1,6 @@
 // The full-disk case, on Linux's /dev/full.
 #include "QevUtils.h"
-#include "util/TempFolder.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,6 @@
+#include "TestFiles.h"
+
+std::string TextModeBytes(const std::string& text)
+{
+    return CrLf(text);
+}
