@@ -1,66 +1,16 @@
 // The loop converter reading the next loop file while it writes the one before: whatever the
 // order of successes and failures on either side, each loop comes out as when read alone, and
 // nothing read ahead is written once the suite is closed. Also run under ThreadSanitizer.
-#include "LibraryTest.h"
-#include "SageMaker.h"
-#include "library/ConvertTest.h"
+#include "library/SageMakerConvertTest.h"
 
 #include <string>
 #include <vector>
 
-using namespace convert;
-
+namespace sagemakerconvert
+{
 namespace
 {
-TestLoop Loop(int channels, int depth, std::vector<uint32_t> frames, uint32_t seed)
-{
-    TestLoop loop;
-    loop.channels = channels;
-    loop.depth = depth;
-    loop.frames = frames;
-    for (size_t i = 0; i < frames.size(); i++)
-        loop.ticks.push_back(uint32_t(i) * 3840);
-    loop.length = uint32_t(frames.size() + 1) * 3840;
-    loop.seed = seed;
-    return loop;
-}
-
-class LoopReadAheadTest : public ::testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        m_support = m_folder.path() + "/share";
-        fs::create_directories(m_support + "/Spectrasonics/SAGE");
-        fs::create_directories(m_folder.path() + "/loops");
-        setenv("XDG_DATA_HOME", m_support.c_str(), 1);
-        ASSERT_TRUE(m_maker.InitImport());
-    }
-
-    std::string Suite(const std::string& suite = "Suite1") const
-    {
-        return m_support + "/Spectrasonics/SAGE/SAGE Libraries/User Libraries/Kit/" + suite + "/";
-    }
-    std::string Path(const std::string& name) const { return m_folder.path() + "/loops/" + name; }
-    std::string Write(const std::string& name, const TestLoop& loop) const
-    {
-        const loopbytes::Bytes bytes = LoopFile(loop);
-        WriteBytes(Path(name), std::string(bytes.begin(), bytes.end()));
-        return Path(name);
-    }
-    void ExpectAudio(const std::string& folder, const TestLoop& loop) const
-    {
-        const Aiff aiff = ParseAiff(ReadBytes(folder + "Audio"));
-        ASSERT_TRUE(aiff.ok) << folder;
-        EXPECT_EQ(loop.channels, aiff.channels) << folder;
-        EXPECT_EQ(loop.depth, aiff.bits) << folder;
-        EXPECT_TRUE(aiff.samples == SlicedSamples(loop)) << folder;
-    }
-
-    TempFolder m_folder;
-    std::string m_support;
-    SageMaker m_maker;
-};
+using LoopReadAheadTest = SageMakerConvertTest;
 
 // Loops of many blocks each (more than the reader holds at once), in every layout, with files
 // that cannot be read between them.
@@ -86,31 +36,33 @@ TEST_F(LoopReadAheadTest, EveryLoopReadAheadComesOutAsReadAlone)
     for (const Case& c : cases)
     {
         if (c.text)
-            WriteBytes(Path(c.name), c.text);
+            WriteText(c.name, c.text);
         else if (!c.failure)
             Write(c.name, c.loop);
-        paths.push_back(Path(c.name));
+        paths.push_back(LoopPath(c.name));
     }
 
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite1"));
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
     for (size_t i = 0; i < cases.size(); i++)
     {
         const char* next = i + 1 < paths.size() ? paths[i + 1].c_str() : nullptr;
-        EXPECT_EQ(m_maker.AddRexFile(paths[i].c_str(), next), cases[i].failure == nullptr)
+        EXPECT_EQ(maker.AddRexFile(paths[i].c_str(), next), cases[i].failure == nullptr)
             << cases[i].name;
         if (cases[i].failure)
         {
-            EXPECT_EQ(m_maker.FailureReason(), cases[i].failure) << cases[i].name;
+            EXPECT_EQ(maker.FailureReason(), cases[i].failure) << cases[i].name;
         }
     }
-    ASSERT_TRUE(m_maker.CloseSuite());
+    ASSERT_TRUE(maker.CloseSuite());
     for (const Case& c : cases)
     {
-        const std::string folder = Suite() + fs::path(c.name).stem().string() + "/";
+        const std::string name(c.name);
+        const std::string folder = Suite() + name.substr(0, name.size() - 4) + "/";
         if (c.failure == nullptr)
             ExpectAudio(folder, c.loop);
         else
-            EXPECT_FALSE(fs::exists(folder)) << c.name;
+            EXPECT_FALSE(Exists(folder)) << c.name;
     }
 }
 
@@ -124,11 +76,12 @@ TEST_F(LoopReadAheadTest, ALoopOtherThanTheAnnouncedOneIsConverted)
     const std::string pathB = Write("B.rx2", b);
     const std::string pathC = Write("C.rx2", c);
 
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite1"));
-    ASSERT_TRUE(m_maker.AddRexFile(pathA.c_str(), pathB.c_str()));
-    ASSERT_TRUE(m_maker.AddRexFile(pathC.c_str(), pathB.c_str()));
-    ASSERT_TRUE(m_maker.AddRexFile(pathB.c_str()));
-    ASSERT_TRUE(m_maker.CloseSuite());
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    ASSERT_TRUE(maker.AddRexFile(pathA.c_str(), pathB.c_str()));
+    ASSERT_TRUE(maker.AddRexFile(pathC.c_str(), pathB.c_str()));
+    ASSERT_TRUE(maker.AddRexFile(pathB.c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "A/", a);
     ExpectAudio(Suite() + "B/", b);
     ExpectAudio(Suite() + "C/", c);
@@ -143,11 +96,12 @@ TEST_F(LoopReadAheadTest, ALoopThatCannotBeWrittenLeavesTheNextWhole)
     const std::string pathA = Write("A.rx2", a);
     const std::string pathB = Write("B.rx2", b);
 
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite1"));
-    WriteBytes(Suite() + "A", "a file where the loop's folder would go");
-    EXPECT_FALSE(m_maker.AddRexFile(pathA.c_str(), pathB.c_str()));
-    ASSERT_TRUE(m_maker.AddRexFile(pathB.c_str()));
-    ASSERT_TRUE(m_maker.CloseSuite());
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    ASSERT_TRUE(WriteFile(Suite() + "A", "a file where the loop's folder would go"));
+    EXPECT_FALSE(maker.AddRexFile(pathA.c_str(), pathB.c_str()));
+    ASSERT_TRUE(maker.AddRexFile(pathB.c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
     ExpectAudio(Suite() + "B/", b);
 }
 
@@ -160,18 +114,20 @@ TEST_F(LoopReadAheadTest, ALoopReadAheadIsDroppedWithItsSuite)
     const std::string pathA = Write("A.rx2", a);
     const std::string pathB = Write("B.rx2", b);
 
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite1"));
-    ASSERT_TRUE(m_maker.AddRexFile(pathA.c_str(), pathB.c_str()));
-    ASSERT_TRUE(m_maker.CloseSuite());
-    EXPECT_FALSE(fs::exists(Suite() + "B"));
+    Maker maker;
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite1"));
+    ASSERT_TRUE(maker.AddRexFile(pathA.c_str(), pathB.c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
+    EXPECT_FALSE(Exists(Suite() + "B"));
 
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite2"));
-    ASSERT_TRUE(m_maker.AddRexFile(pathA.c_str(), pathB.c_str()));
-    ASSERT_TRUE(m_maker.CreateSuite("Kit", "Suite3"));
-    ASSERT_TRUE(m_maker.AddRexFile(pathB.c_str()));
-    ASSERT_TRUE(m_maker.CloseSuite());
-    ExpectAudio(Suite("Suite1") + "A/", a);
-    ExpectAudio(Suite("Suite3") + "B/", b);
-    EXPECT_FALSE(fs::exists(Suite("Suite2") + "B"));
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite2"));
+    ASSERT_TRUE(maker.AddRexFile(pathA.c_str(), pathB.c_str()));
+    ASSERT_TRUE(maker.CreateSuite("Kit", "Suite3"));
+    ASSERT_TRUE(maker.AddRexFile(pathB.c_str()));
+    ASSERT_TRUE(maker.CloseSuite());
+    ExpectAudio(Suite("Kit", "Suite1") + "A/", a);
+    ExpectAudio(Suite("Kit", "Suite3") + "B/", b);
+    EXPECT_FALSE(Exists(Suite("Kit", "Suite2") + "B"));
 }
 } // namespace
+} // namespace sagemakerconvert
