@@ -197,7 +197,8 @@ int Convert(const std::string& dir, bool quiet)
         for (int j = 0; j < suite->FileCount(); j++)
         {
             files++;
-            if (!maker.AddRexFile(suite->FilePath(j)))
+            const char* next = j + 1 < suite->FileCount() ? suite->FilePath(j + 1) : nullptr;
+            if (!maker.AddRexFile(suite->FilePath(j), next))
                 failed++;
             const long size = FileSize(suite->FilePath(j));
             largest = size > largest ? size : largest;
@@ -217,8 +218,8 @@ int Convert(const std::string& dir, bool quiet)
 
     // The audio written: every loop's AIFF sample bytes.
     double audio = 0;
-    const std::string library =
-        dir + "/support/Spectrasonics/SAGE/SAGE Libraries/User Libraries/Bench/";
+    const std::string library = dir + "/support/Spectrasonics/SAGE/SAGE Libraries/User Libraries/" +
+                                script.ProductName() + "/";
     for (int i = 0; i < suites.Count(); i++)
     {
         SageSuite* suite = suites.GetData(i);

@@ -1,6 +1,5 @@
 #include "LoopFile.h"
-
-#include <zlib.h>
+#include "Crc32.h"
 
 #include <cstring>
 
@@ -297,15 +296,16 @@ long LoopFile::CheckSum() const
         return kREXError_NoError;
     if (m_csum.size != 4)
         return kREXError_BadChecksumChunkSize;
-    const uLong crc = crc32_z(crc32_z(0L, Z_NULL, 0), m_sdat.data, m_sdat.size);
-    if (crc != Be32(m_csum.data))
+    if (Crc32(m_sdat.data, m_sdat.size) != Be32(m_csum.data))
         return kREXError_ChecksumMismatch;
     return kREXError_NoError;
 }
 
 void LoopFile::KeepAudio()
 {
+    // One byte beyond the audio, so that SampleAt may read 4 bytes at the last 24-bit sample.
+    m_audio.reserve(size_t(m_sdat.size) + 1);
     m_audio.assign(m_sdat.data, m_sdat.data + m_sdat.size);
+    m_audio.push_back(0);
     m_head = m_slce = m_sdat = m_csum = m_meta = Span();
 }
-

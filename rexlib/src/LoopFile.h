@@ -31,17 +31,20 @@ class LoopFile
     const REXCreatorInfo& Creator() const { return m_creator; }
     int Channels() const { return m_info.fChannels; }
     bool Wide() const { return m_info.fBitDepth == 24; }
-    // One sample of the kept audio, as the signed integer the file holds.
-    // Inline, so that rendering a block converts samples without a call each.
-    int32_t Sample(size_t frame, int channel) const
+    // The kept audio's bytes from a frame on: frames of Channels() samples, each the signed
+    // big-endian integer SampleAt reads.
+    const uint8_t* FrameBytes(size_t frame) const { return m_audio.data() + frame * m_frameBytes; }
+    // One sample as the file holds it, 3 bytes when Wide, else 2. Inline, so that rendering a
+    // block converts samples without a call each. A 24-bit sample is read as the top of 4 bytes
+    // (one load where the compiler sees it): the kept audio has a byte to spare at its end.
+    template <bool Wide> static int32_t SampleAt(const uint8_t* p)
     {
-        if (Wide())
+        if (Wide)
         {
-            const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 3;
-            const uint32_t u = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-            return int32_t(u ^ 0x800000u) - 0x800000;
+            const uint32_t u =
+                (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+            return int32_t((u >> 8) ^ 0x800000u) - 0x800000;
         }
-        const uint8_t* p = m_audio.data() + frame * m_frameBytes + size_t(channel) * 2;
         return int16_t(uint16_t((p[0] << 8) | p[1]));
     }
 

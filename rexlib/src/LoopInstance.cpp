@@ -25,16 +25,34 @@ bool LoopInstance::HasBuffers(float** buffers) const
     return m_file.Channels() == 1 || buffers[1];
 }
 
+namespace
+{
+// A block of frames of one layout into the channel buffers: one pass with a constant stride,
+// which the compiler turns into vector code.
+template <int Channels, bool Wide>
+void RenderLayout(const uint8_t* in, uint64_t frames, float* const* buffers, uint64_t at)
+{
+    constexpr size_t width = Wide ? 3 : 2;
+    float* left = buffers[0] + at;
+    float* right = buffers[Channels - 1] + at;
+    for (uint64_t k = 0; k < frames; ++k, in += Channels * width)
+    {
+        left[k] = FloatFromSample(LoopFile::SampleAt<Wide>(in), Wide);
+        if (Channels == 2)
+            right[k] = FloatFromSample(LoopFile::SampleAt<Wide>(in + width), Wide);
+    }
+}
+} // namespace
+
 void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buffers,
                                 uint64_t at) const
 {
-    const bool wide = m_file.Wide();
-    for (int c = 0; c < m_file.Channels(); ++c)
-    {
-        float* out = buffers[c] + at;
-        for (uint64_t k = 0; k < frames; ++k)
-            out[k] = FloatFromSample(m_file.Sample(firstFrame + k, c), wide);
-    }
+    const uint8_t* in = m_file.FrameBytes(firstFrame);
+    const bool stereo = m_file.Channels() == 2;
+    if (m_file.Wide())
+        (stereo ? RenderLayout<2, true> : RenderLayout<1, true>)(in, frames, buffers, at);
+    else
+        (stereo ? RenderLayout<2, false> : RenderLayout<1, false>)(in, frames, buffers, at);
 }
 
 void LoopInstance::RenderSilence(uint64_t frames, float** buffers, uint64_t at) const

@@ -163,7 +163,8 @@ bool Installation::ConvertSuite(SageSuite* pSuite, const char* name)
         const char* path = pSuite->FilePath(j);
         Log("    AddRexFile: %s\r\n", path);
         OnLoopStart(j, count, path);
-        if (m_sage.AddRexFile(path))
+        // The next file is read while this one is written.
+        if (m_sage.AddRexFile(path, j + 1 < count ? pSuite->FilePath(j + 1) : nullptr))
         {
             converted++;
             OnLoopEnd(m_sage.AudioBytesWritten());

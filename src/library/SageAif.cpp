@@ -10,8 +10,9 @@
 
 namespace
 {
-// Samples are converted in blocks of this many before they go to the file.
-const long kBlock = 16384;
+// Samples are converted in blocks of this many before they go to the file: a block of frames
+// of the converter in one write.
+const long kBlock = 65536;
 } // namespace
 
 SageAif::SageAif() : m_channel(0), m_bitDepth(0), m_dest{} {}
@@ -66,12 +67,13 @@ bool SageAif::CreateAif(const char* path, long dwLen, long dwRate, int channel, 
 void SageAif::AddConverted(const float* pAudio, long count, int bitDepth)
 {
     // AIFF samples are big-endian whatever the byte-order switch says.
-    unsigned char bytes[kBlock * 3];
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
-        size_t size = PackSamplesBigEndian(pAudio, static_cast<size_t>(n), bitDepth, bytes);
-        AddByteArray(bytes, static_cast<int>(size));
+        m_bytes.resize(static_cast<size_t>(n) * 3);
+        size_t size =
+            PackSamplesBigEndian(pAudio, static_cast<size_t>(n), bitDepth, m_bytes.data());
+        AddByteArray(m_bytes.data(), static_cast<int>(size));
         pAudio += n;
         count -= n;
     }
@@ -95,10 +97,11 @@ void SageAif::AddAudio24(const float* pAudio, long count)
 
 void SageAif::AddAudio(const short* pAudio, long count)
 {
-    unsigned char bytes[kBlock * 2];
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
+        m_bytes.resize(static_cast<size_t>(n) * 2);
+        unsigned char* bytes = m_bytes.data();
         for (long i = 0; i < n; i++)
         {
             bytes[2 * i] = static_cast<unsigned char>(static_cast<unsigned short>(pAudio[i]) >> 8);
@@ -112,10 +115,11 @@ void SageAif::AddAudio(const short* pAudio, long count)
 
 void SageAif::AddAudio(const short* pAudioL, const short* pAudioR, long count)
 {
-    unsigned char bytes[kBlock * 4];
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
+        m_bytes.resize(static_cast<size_t>(n) * 4);
+        unsigned char* bytes = m_bytes.data();
         for (long i = 0; i < n; i++)
         {
             unsigned short l = static_cast<unsigned short>(pAudioL[i]);

@@ -2,6 +2,8 @@
 #include "CExpRiff.h"
 #include "QorPathLimits.h"
 
+#include <vector>
+
 // Writer of a loop's "Audio" file: AIFF with one COMM and one SSND chunk, samples as signed
 // 16-bit or 24-bit big-endian integers. The file is written under a temporary name and only
 // put in place by CloseAif.
@@ -35,7 +37,8 @@ class SageAif : public CExpRiff
   protected:
     int m_channel;
     int m_bitDepth;
-    char m_dest[kQorLongPathSize]; // where the file goes once complete
+    char m_dest[kQorLongPathSize];      // where the file goes once complete
+    std::vector<unsigned char> m_bytes; // a block of samples converted for the file
 
   private:
     void AddConverted(const float* pAudio, long count, int bitDepth);

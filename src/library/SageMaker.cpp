@@ -2,10 +2,7 @@
 
 #include "CFileSystemStd.h"
 #include "CImportRex.h"
-#include "CProgramInfo.h"
 #include "CRawFile.h"
-#include "CSampleInfo.h"
-#include "LoopErrors.h"
 #include "QevUtils.h"
 #include "QorPath.h"
 #include "QorString.h"
@@ -13,7 +10,6 @@
 #include "SageAif.h"
 #include "TempPath.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -60,17 +56,17 @@ bool AttributeOf(const std::string& element, const char* key, std::string* value
 } // namespace
 
 SageMaker::SageMaker()
-    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_audio(nullptr), m_bSuiteOpen(false),
-      m_pStream(nullptr), m_audioBytes(0), m_bWindowsLibrary(false)
+    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_bSuiteOpen(false), m_audioBytes(0),
+      m_bWindowsLibrary(false)
 {
     KeepBuffersInHeap();
-    m_audio = new (std::nothrow) float[kAudioSize];
 }
 
 SageMaker::~SageMaker()
 {
+    // The reading thread ends before the importer it uses.
+    m_pReader.reset();
     delete m_pImport;
-    delete[] m_audio;
 }
 
 bool SageMaker::InitImport()
@@ -80,13 +76,18 @@ bool SageMaker::InitImport()
     CRawFile* stream = new (std::nothrow) CRawFile;
     CFileSystemStd* files = new (std::nothrow) CFileSystemStd;
     CImportRex* rex = new (std::nothrow) CImportRex;
-    if (!stream || !files || !rex)
+    LoopReader* reader = rex ? new (std::nothrow) LoopReader(rex, stream) : nullptr;
+    if (!stream || !files || !rex || !reader)
     {
+        delete reader;
         delete stream;
         delete files;
         delete rex;
         return false;
     }
+    m_pReader.reset(reader);
+    // Loop files are read whole: in the largest blocks, with the fewest calls.
+    stream->SetBufferSize(CRawFile::kMaxBlocSize);
     // Both belong to the importer from here on.
     stream->AutoDiscard();
     files->AutoDiscard();
@@ -95,14 +96,7 @@ bool SageMaker::InitImport()
     files->RegisterFileType(0x2E727832, 2); // '.rx2'
     m_pImport = rex;
     m_pImport->SetStreamAndFile(stream, files);
-    m_pStream = stream;
     return true;
-}
-
-CImportRex* SageMaker::Rex() const
-{
-    // InitImport makes no other importer.
-    return static_cast<CImportRex*>(m_pImport);
 }
 
 void SageMaker::SetLibraryFolder(const char* sageFolder)
@@ -168,6 +162,9 @@ bool SageMaker::CanWriteLibrary(std::string* folder)
 
 bool SageMaker::CreateSuite(const char* folder, const char* name)
 {
+    // Nothing read ahead for an earlier suite is converted into this one.
+    if (m_pReader)
+        m_pReader->Stop();
     m_bSuiteOpen = false;
     m_loopNames.clear();
     m_earlier.clear();
@@ -307,6 +304,9 @@ bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left
 
 bool SageMaker::CloseSuite()
 {
+    // A loop read ahead is not converted: the run was stopped before it.
+    if (m_pReader)
+        m_pReader->Stop();
     if (!m_bSuiteOpen)
         return Fail("the suite is not open");
     m_bSuiteOpen = false;
@@ -373,7 +373,7 @@ float SageMaker::LoopTempo(int32_t fOriginalTempo)
     return static_cast<float>(fOriginalTempo) / 1000.0f;
 }
 
-bool SageMaker::AddRexFile(const char* path)
+bool SageMaker::AddRexFile(const char* path, const char* nextPath)
 {
     m_failure.clear();
     if (!path || !m_bSuiteOpen || !m_hFile)
@@ -381,75 +381,42 @@ bool SageMaker::AddRexFile(const char* path)
     // A suite whose description cannot be written takes no more loops.
     if (WriteFailed())
         return FailFile(FileError());
-    if (!m_pImport || !m_audio)
+    if (!m_pReader)
         return FailFile(QorErr::kNoMemory);
     try
     {
-        return ConvertLoop(path);
+        return ConvertLoop(path, nextPath);
     }
     catch (const std::bad_alloc&)
     {
-        // Only this loop is lost; the run goes on with the next one.
+        // Only this loop is lost; the run goes on with the next one, read again.
+        m_pReader->Stop();
         return FailFile(QorErr::kNoMemory);
     }
 }
 
-std::string SageMaker::ReadFailure() const
-{
-    return LoopReadFailure(m_pStream ? m_pStream->OpenError() : QorErr::kNone,
-                           Rex()->GetLastResult());
-}
-
-bool SageMaker::ConvertLoop(const char* path)
+bool SageMaker::ConvertLoop(const char* path, const char* nextPath)
 {
     char name[kLoopNameSize];
     LoopName(path, name);
-    // The importer keeps paths of this size only; it would refuse the file unseen.
-    if (strlen(path) >= static_cast<size_t>(KixImport::kPathSize))
-        return FailFile(QorErr::kPathTooLong);
-
-    CProgramInfo prog;
-    REXInfo info;
-    if (!m_pImport->GetProgramInfo(path, &prog))
-        return Fail(ReadFailure());
-    if (!Rex()->GetRexInfo(&info))
-        return Fail(LoopFailureReason(Rex()->GetLastResult()));
-
-    // The last slice's rate and depth hold; one mono slice makes the file mono.
-    const int n = prog.kgGetSize();
-    long rate = 44100;
-    int channels = 2;
-    int bits = 16;
-    long long frames = 0;
-    std::vector<uint32_t> sliceFrames;
-    for (int k = 0; k < n; k++)
-    {
-        const CKeygroupInfo* kg = prog.kgGetAt(k);
-        CSampleInfo sinfo;
-        if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-            return Fail(LoopFailureReason(Rex()->GetLastResult()));
-        sliceFrames.push_back(sinfo.dwSmplEnd + 1);
-        frames += sliceFrames.back();
-        rate = static_cast<long>(sinfo.frequency);
-        bits = sinfo.bits;
-        if (kg->zone[0].sType == 0)
-            channels = 1;
-    }
-    // The audio file counts frames in 32 bits and data.xml in signed numbers; only 16 and 24
-    // bits have samples to write.
-    if (frames > INT32_MAX)
-        return Fail("loop too long: more than 2147483647 frames");
-    if (bits != 16 && bits != 24)
-        return Fail("damaged loop file: bit depth other than 16 or 24");
+    if (!m_pReader->Expect(path))
+        return Fail("no thread to read the loop file");
+    // Without a thread for it, the next loop is read when its turn comes.
+    if (nextPath)
+        (void)m_pReader->Queue(nextPath);
+    const LoopReader::Header header = m_pReader->ReadHeader();
+    if (!header.ok)
+        return Fail(header.failure);
 
     const char* folderPath = m_dir_dest.MakeFilePath(name, nullptr);
-    if (!folderPath)
-        return FailFile(m_dir_dest.Error());
-    const std::string folder(folderPath);
+    const std::string folder(folderPath ? folderPath : "");
     // A folder of an earlier run is used again and kept whatever happens.
-    const bool existed = QevFileExist(folder.c_str());
-    if (!m_dir_dest.CreateFolder(name))
+    const bool existed = folderPath && QevFileExist(folder.c_str());
+    if (!folderPath || !m_dir_dest.CreateFolder(name))
+    {
+        m_pReader->SkipLoop();
         return FailFile(m_dir_dest.Error());
+    }
     const char* audioPath = m_dir_dest.MakeFilePath("Audio", nullptr);
     const std::string audio(audioPath ? audioPath : "");
     const QorErr pathError = m_dir_dest.Error();
@@ -457,12 +424,17 @@ bool SageMaker::ConvertLoop(const char* path)
     bool written = false;
     try
     {
-        written = audioPath ? WriteAudio(audio.c_str(), prog, static_cast<uint32_t>(frames), rate,
-                                         channels, bits)
-                            : FailFile(pathError);
+        if (audioPath)
+            written = WriteAudio(audio.c_str(), header);
+        else
+        {
+            m_pReader->SkipLoop();
+            FailFile(pathError);
+        }
     }
     catch (const std::bad_alloc&)
     {
+        m_pReader->Stop();
         FailFile(QorErr::kNoMemory);
     }
     if (!written)
@@ -473,13 +445,12 @@ bool SageMaker::ConvertLoop(const char* path)
     }
     if (!existed)
         m_newFolders.emplace_back(folder, audio);
-    m_audioBytes = static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels * bits / 8) + SageAif::kHeaderSize;
+    m_audioBytes = static_cast<uint64_t>(header.frames) *
+                       static_cast<uint64_t>(header.channels * header.bits / 8) +
+                   SageAif::kHeaderSize;
 
     // The description follows the audio that is in place.
-    std::vector<long> sliceTicks;
-    for (int i = 0; i < n; i++)
-        sliceTicks.push_back(Rex()->GetSliceTickPos(i));
-    DescribeLoop(name, sliceFrames, sliceTicks, info);
+    DescribeLoop(name, header.sliceFrames, header.sliceTicks, header.info);
     TakeLoopName(name);
     if (fflush(m_hFile) != 0 || WriteFailed())
         return FailFile(WriteFailed() ? FileError() : QorLastError());
@@ -513,32 +484,21 @@ void SageMaker::DescribeLoop(const char* name, const std::vector<uint32_t>& slic
     CloseLoop();
 }
 
-bool SageMaker::WriteAudio(const char* path, const CProgramInfo& prog, uint32_t frames, long rate,
-                           int channels, int bits)
+bool SageMaker::WriteAudio(const char* path, const LoopReader::Header& header)
 {
     SageAif aif;
-    if (!aif.CreateAif(path, static_cast<long>(frames), rate, channels, bits))
-        return FailFile(aif.Error());
-    for (int k = 0; k < prog.kgGetSize(); k++)
+    if (!aif.CreateAif(path, static_cast<long>(header.frames), header.rate, header.channels,
+                       header.bits))
     {
-        const CKeygroupInfo* kg = prog.kgGetAt(k);
-        CSampleInfo sinfo;
-        if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-            return Fail(LoopFailureReason(Rex()->GetLastResult()));
-        // Never more frames than the buffer holds, whatever the slice's layout.
-        const long block = kg->zone[0].sType == 0 ? kAudioSize : kAudioSize / 2;
-        for (uint32_t left = sinfo.dwSmplEnd + 1; left > 0;)
-        {
-            const long want = left < static_cast<uint32_t>(block) ? static_cast<long>(left) : block;
-            const long got = m_pImport->GetSampleData(sinfo, m_audio, want);
-            // Frames missing before the slice's end would shift every later one.
-            if (got <= 0)
-                return Fail(Rex()->GetLastResult() == kREXError_NoError
-                                ? "damaged loop file: a slice has fewer frames than it says"
-                                : LoopFailureReason(Rex()->GetLastResult()));
-            aif.AddAudio(m_audio, got);
-            left -= static_cast<uint32_t>(got);
-        }
+        m_pReader->SkipLoop();
+        return FailFile(aif.Error());
     }
+    const float* frames;
+    long count;
+    std::string failure;
+    while (m_pReader->ReadBlock(&frames, &count, &failure))
+        aif.AddAudio(frames, count);
+    if (!failure.empty())
+        return Fail(failure);
     return aif.CloseAif() || FailFile(aif.Error());
 }

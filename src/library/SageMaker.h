@@ -1,16 +1,15 @@
 #pragma once
 #include "CDir.h"
+#include "LoopReader.h"
 #include "SageFile.h"
 #include "rexshared.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-class CImportRex;
-class CProgramInfo;
-class CRawFile;
 class KixImport;
 
 // The loop converter: writes the suites of a product into the instrument's user library.
@@ -18,8 +17,8 @@ class KixImport;
 class SageMaker : public SageFile
 {
   public:
-    // Floats in the block buffer: 1,000,000 frames mono, 500,000 stereo.
-    static constexpr long kAudioSize = 1000000;
+    // Floats in one block of frames as the converter reads them.
+    static constexpr long kAudioSize = LoopReader::kBlockSize;
     // A loop name with its terminator.
     static constexpr size_t kLoopNameSize = 64;
     // The loop's ticks per quarter note, as the instrument reads them.
@@ -56,8 +55,10 @@ class SageMaker : public SageFile
     bool CreateSuite(const char* folder, const char* name);
     // Converts the loop file at path into the open suite: its folder with the "Audio" file, then
     // its LOOP element. False when anything of it fails, memory included; the loop then leaves
-    // no LOOP element and no new or partial audio file, and takes no name.
-    bool AddRexFile(const char* path);
+    // no LOOP element and no new or partial audio file, and takes no name. nextPath, when given,
+    // is the loop file of the next call: it is read while this one is written. The reading
+    // thread ends with the suite (CloseSuite), or at the next CreateSuite.
+    bool AddRexFile(const char* path, const char* nextPath = nullptr);
     // After AddRexFile failed for path: when the suite's earlier data.xml described a loop of the
     // name this one would have had, and that loop's "Audio" is still in place, the earlier
     // description is written again here, in this loop's place, and the name is taken. Whether
@@ -101,15 +102,11 @@ class SageMaker : public SageFile
     KixImport* m_pImport;
     CDir m_dir_dest;
     char m_root[kQorItemPathSize];
-    float* m_audio;
 
   private:
-    CImportRex* Rex() const;
     bool Fail(const std::string& reason);
     bool FailFile(QorErr err);
-    // Why the importer could not read the loop file at all.
-    std::string ReadFailure() const;
-    bool ConvertLoop(const char* path);
+    bool ConvertLoop(const char* path, const char* nextPath);
     // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
     void ReadEarlier(const char* path);
     void RemoveNewFolders();
@@ -119,10 +116,9 @@ class SageMaker : public SageFile
     bool RemoveIfEmpty(const std::string& path, std::vector<std::string>* left);
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
-    // Writes the audio file of the program's slices laid end to end; false unless all of it
-    // was put in place.
-    bool WriteAudio(const char* path, const CProgramInfo& prog, uint32_t frames, long rate,
-                    int channels, int bits);
+    // Writes the audio file of the loop's frames as the reader gives them; false unless all of
+    // it was put in place. The loop's frames are read to their end whatever happens.
+    bool WriteAudio(const char* path, const LoopReader::Header& header);
 
     // Platform half: sets the cursor to the folder in which the library root is looked for, and
     // m_bWindowsLibrary.
@@ -136,7 +132,8 @@ class SageMaker : public SageFile
 
     bool m_bSuiteOpen;
     std::vector<std::string> m_loopNames;
-    CRawFile* m_pStream; // the importer's stream, owned by the importer
+    // Reads the loop files through the importer, on a thread of its own; made with the importer.
+    std::unique_ptr<LoopReader> m_pReader;
     std::string m_failure;
     uint64_t m_audioBytes;
     std::string m_sageFolder; // given by SetLibraryFolder

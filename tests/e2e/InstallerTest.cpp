@@ -704,6 +704,14 @@ struct HeldRun
 {
     Product product;
     std::string held; // exists while the decoder holds the loop
+
+    // The run is inside the held loop: the decoder holds it (which it may do while the loop
+    // before is still being written, reading ahead) and the run has begun it.
+    bool InHeldLoop(const InstallerRun& run) const
+    {
+        const std::string line = "AddRexFile: " + run.Product() + "Loops/gone.rx2";
+        return fs::exists(held) && run.LogText().find(line) != std::string::npos;
+    }
 };
 
 HeldRun StartHeld(InstallerRun& run)
@@ -778,8 +786,8 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
         // Missing when the script was read, there but held when the run reaches it.
         run.WriteFile("Loops/gone.rx2", "HOLD");
         run.Click(run.MainWindow(), 489, 279);
-        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
-        ASSERT_TRUE(fs::exists(held.held));
+        ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
+        ASSERT_TRUE(held.InHeldLoop(run));
 
         if (bFirst)
         {
@@ -827,7 +835,7 @@ TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
     ExpectPage(LicencePage(held.product));
     run.WriteFile("Loops/gone.rx2", "HOLD");
     run.Click(run.MainWindow(), 489, 279);
-    ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+    ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
     const std::string logBefore = run.LogText();
 
     InstallerRun second(run, "-second");
@@ -1167,7 +1175,7 @@ TEST_F(InstallerTest, UnattendedSignalsCancelAsTheCloseBoxDoes)
         // Held from the start: the script finds the file.
         run.WriteFile("Loops/gone.rx2", "HOLD");
         ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
-        ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held.held) || !run.IsRunning(); }));
+        ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
         run.Signal(c.sig);
         fs::remove(held.held);
         EXPECT_EQ(c.status, run.WaitExit());
