@@ -2,49 +2,20 @@
 // decoder library, except that a loop file whose bytes begin with "HOLD" holds the calling
 // thread in REXCreate. While it holds, the file "held" exists in this library's folder; the
 // test removes it to let the call go on (the real decoder then refuses the file). That keeps
-// the installer's worker inside one loop for as long as the test needs.
+// the installer's worker inside one loop for as long as the test needs. Where the real library
+// is and how the thread waits are the platform halves' (tests/<os>/HoldingDecoder.cpp).
+#include "HoldingDecoder.h"
 #include "rexshared.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstring>
-#include <string>
 
 namespace
 {
-void* Real()
-{
-    static void* s_lib = dlopen(REXSHARED_PATH, RTLD_NOW | RTLD_LOCAL);
-    return s_lib;
-}
-
 // Null when the real library is missing: the loader then refuses this one, whose other entry
 // points are never called.
 template <class F> F Entry(const char* name)
 {
-    return Real() ? reinterpret_cast<F>(dlsym(Real(), name)) : nullptr;
-}
-
-std::string Folder()
-{
-    Dl_info info;
-    if (!dladdr(reinterpret_cast<void*>(&Folder), &info) || !info.dli_fname)
-        return "";
-    std::string path = info.dli_fname;
-    return path.substr(0, path.rfind('/') + 1);
-}
-
-void Hold()
-{
-    const std::string marker = Folder() + "held";
-    int fd = open(marker.c_str(), O_CREAT | O_WRONLY, 0644);
-    if (fd < 0)
-        return;
-    close(fd);
-    while (access(marker.c_str(), F_OK) == 0)
-        usleep(10000);
+    return reinterpret_cast<F>(RealEntry(name));
 }
 } // namespace
 
@@ -71,7 +42,7 @@ extern "C"
                                  REXCreateCallback callback, void* userData)
     {
         if (buffer && size >= 4 && memcmp(buffer, "HOLD", 4) == 0)
-            Hold();
+            HoldWhileMarked();
         return Entry<long (*)(REXHandle*, const char*, long, REXCreateCallback, void*)>(
             "REXCreate")(handle, buffer, size, callback, userData);
     }

@@ -52,7 +52,7 @@ class CheckCommandTest : public ::testing::Test
         return path;
     }
 
-    ScratchDir m_dir;
+    TempFolder m_dir;
     std::string m_product;
 };
 
@@ -77,15 +77,15 @@ TEST_F(CheckCommandTest, Usage)
     };
     for (const auto& c : cases)
     {
-        const Result r = RunTool(c.args, m_dir);
+        const ProgramResult r = RunTool(c.args);
         EXPECT_EQ(c.status, r.status) << c.args.back();
         if (c.status == 2)
         {
             EXPECT_NE(std::string::npos, r.err.find("quenzar-tool check: ")) << r.err;
         }
     }
-    EXPECT_NE(std::string::npos, RunTool({"--help"}, m_dir).out.find("check"));
-    const Result version = RunTool({"--version"}, m_dir);
+    EXPECT_NE(std::string::npos, RunTool({"--help"}).out.find("check"));
+    const ProgramResult version = RunTool({"--version"});
     EXPECT_EQ(0, version.status);
     EXPECT_TRUE(
         std::regex_match(version.out, std::regex("quenzar-tool [0-9]+\\.[0-9]+\\.[0-9]+\n")))
@@ -97,7 +97,7 @@ TEST_F(CheckCommandTest, NoScriptIsAnError)
     for (const std::string& path :
          {m_product, m_product + "/Installer/install.xml", m_product + "/nowhere"})
     {
-        const Result r = RunTool({"check", path, "--json"}, m_dir);
+        const ProgramResult r = RunTool({"check", path, "--json"});
         EXPECT_EQ(1, r.status) << path;
         EXPECT_EQ("{\"product\":\"\",\"errors\":1,\"warnings\":0,\"findings\":[],\"suites\":[]}\n",
                   r.out);
@@ -106,8 +106,8 @@ TEST_F(CheckCommandTest, NoScriptIsAnError)
     // Another file than the script is not taken for it.
     Script("<product name='P'><suite name='S'/></product>");
     Text("other.xml", "<product name='P'/>");
-    EXPECT_EQ(1, RunTool({"check", m_product + "/Loops/other.xml"}, m_dir).status);
-    EXPECT_EQ(0, RunTool({"check", m_product + "/Installer/install.xml"}, m_dir).status);
+    EXPECT_EQ(1, RunTool({"check", m_product + "/Loops/other.xml"}).status);
+    EXPECT_EQ(0, RunTool({"check", m_product + "/Installer/install.xml"}).status);
 }
 
 TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
@@ -126,7 +126,7 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
     Script("<product name='Kit'>\n<suite name='Big'>" + items +
            "</suite>\n<suite name='a/b'><item>Loops/L100.rx2</item></suite>\n"
            "<suite name='Dots'><item>Loops/..rx2</item></suite>\n</product>\n");
-    const Result r = RunTool({"check", m_product, "--json"}, m_dir);
+    const ProgramResult r = RunTool({"check", m_product, "--json"});
     EXPECT_EQ(1, r.status);
     // The too long item is cut where the installer cuts it; it takes one of the 64 places.
     const std::string cut = m_product + "/Loops/" + std::string(511 - 6, 'x');
@@ -150,7 +150,7 @@ TEST_F(CheckCommandTest, TheScriptsLimitsAndRefusedNames)
     EXPECT_GT(std::stoll(bytes[1]), 63 * (54 + 20));
     EXPECT_NE(std::string::npos, r.out.find("\"bytes\":0},{\"name\":\"Dots\""));
 
-    const Result text = RunTool({"check", m_product}, m_dir);
+    const ProgramResult text = RunTool({"check", m_product});
     EXPECT_EQ(1, text.status);
     EXPECT_TRUE(std::regex_search(
         text.out, std::regex("\ninstall\\.xml:3:[0-9]+: error: beyond the 64 files a suite holds: "
@@ -165,12 +165,12 @@ TEST_F(CheckCommandTest, AProductWithoutNameHasNoFolder)
 {
     Loop("A.rx2");
     Script("<product><suite name='S'><item>Loops/A.rx2</item></suite></product>\n");
-    const Result r = RunTool({"check", m_product, "--json"}, m_dir);
+    const ProgramResult r = RunTool({"check", m_product, "--json"});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.out.find("\"refused\":[\"\"],\"frames\":0,\"bytes\":0}"));
     EXPECT_NE(
         std::string::npos,
-        RunTool({"check", m_product}, m_dir)
+        RunTool({"check", m_product})
             .out.find("install.xml:2:1: error: no folder can be named \"\" (the product's name)"));
 }
 
@@ -183,7 +183,7 @@ TEST_F(CheckCommandTest, TheProductsOwnDecoderLibraryDecides)
     Loop("Real.rx2");
     Script("<product name='Kit'><suite name='S'><item>Loops/A.rx2</item><item>Loops/B.rx2</item>"
            "<item>Loops/Real.rx2</item></suite></product>\n");
-    const Result r = RunTool({"check", m_product, "--json"}, m_dir);
+    const ProgramResult r = RunTool({"check", m_product, "--json"});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.out.find("{\"product\":\"Kit\",\"errors\":2,\"warnings\":0,"));
     const std::string expected =
@@ -204,7 +204,7 @@ TEST_F(CheckCommandTest, RenamedLoopsAreWarningsOnly)
     Script("<product name='Kit'><suite name='S'><item>Loops/A/Funk.rx2</item>"
            "<item>Loops/B/Funk.rx2</item><item>Loops/" +
            longName + "</item></suite></product>\n");
-    const Result r = RunTool({"check", m_product}, m_dir);
+    const ProgramResult r = RunTool({"check", m_product});
     EXPECT_EQ(0, r.status) << r.out;
     EXPECT_NE(std::string::npos,
               r.out.find("install.xml:2:66: warning: installed as \"Funk(1)\" (another loop of the "
@@ -329,7 +329,7 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
             c.script.find("</product>") == std::string::npos)
             script += "</suite>\n</product>\n<License>L</License>\n";
         std::ofstream(m_product + "/Installer/install.xml", std::ios::binary) << script;
-        const Result r = RunTool({"check", m_product}, m_dir);
+        const ProgramResult r = RunTool({"check", m_product});
         EXPECT_NE(std::string::npos, r.out.find("\n" + c.finding)) << c.what << "\n" << r.out;
         const bool error = c.finding.find(": error: ") != std::string::npos;
         if (error)
@@ -337,7 +337,7 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
             EXPECT_EQ(1, r.status) << c.what;
         }
         // The JSON form carries the same finding with its place.
-        const Result json = RunTool({"check", m_product, "--json"}, m_dir);
+        const ProgramResult json = RunTool({"check", m_product, "--json"});
         std::smatch place;
         if (std::regex_search(c.finding, place, std::regex("^install\\.xml:([0-9]+):([0-9]+):")))
         {

@@ -121,7 +121,7 @@ TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        ScratchDir dir;
+        TempFolder dir;
         const Sound sound = c.sound();
         ASSERT_FALSE(sound.audio.empty());
         std::vector<double> mix(size_t(2 * kRate), 0.0);
@@ -141,10 +141,10 @@ TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
             attacks.push_back(long(first + sound.attack));
         }
         WriteAudio<double>(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, mix);
-        const Result pack = RunTool(
-            {"pack", dir / "in.wav", "-o", dir / "out.rx2", "--detect", "--bars", "1"}, dir);
+        const ProgramResult pack =
+            RunTool({"pack", dir / "in.wav", "-o", dir / "out.rx2", "--detect", "--bars", "1"});
         ASSERT_EQ(0, pack.status) << pack.err;
-        const Result info = RunTool({"info", dir / "out.rx2", "--json"}, dir);
+        const ProgramResult info = RunTool({"info", dir / "out.rx2", "--json"});
         ASSERT_EQ(0, info.status) << info.err;
         const std::vector<long> starts = SliceStarts(info.out);
         ASSERT_EQ(attacks.size(), starts.size()) << info.out;
@@ -159,7 +159,7 @@ TEST(PackDetect, SlicesStartFromTenMillisecondsBeforeToTwoAfterEachAttack)
 
 TEST(PackDetect, EstimatesTheTempoAndSaysWhatItChose)
 {
-    ScratchDir dir;
+    TempFolder dir;
     // Eight clicks a beat apart at 100 BPM: 4.8 s, 8 beats.
     const Sound click = Click();
     std::vector<double> mix(size_t(4.8 * kRate), 0.0);
@@ -167,17 +167,17 @@ TEST(PackDetect, EstimatesTheTempoAndSaysWhatItChose)
         for (size_t i = 0; i < click.audio.size(); ++i)
             mix[size_t(beat * 0.6 * kRate) + i] += click.audio[i];
     WriteAudio<double>(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, mix);
-    const Result pack = RunTool({"pack", dir / "in.wav", "-o", dir / "out.rx2", "--detect"}, dir);
+    const ProgramResult pack = RunTool({"pack", dir / "in.wav", "-o", dir / "out.rx2", "--detect"});
     ASSERT_EQ(0, pack.status) << pack.err;
     EXPECT_NE(std::string::npos, pack.err.find("taken as 8 beats")) << pack.err;
-    const Result info = RunTool({"info", dir / "out.rx2", "--json"}, dir);
+    const ProgramResult info = RunTool({"info", dir / "out.rx2", "--json"});
     EXPECT_NE(std::string::npos, info.out.find("\"tempo\":100000,\"ppqLength\":122880"))
         << info.out;
 }
 
 TEST(PackDetect, SnapsToTheGridWithinTheSnapDistanceOnly)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const Sound click = Click();
     // A bar of 2 s at 120 BPM, grid of 8: lines every 0.25 s. Hits 5 ms and 40 ms off lines.
     std::vector<double> mix(size_t(2 * kRate), 0.0);
@@ -186,11 +186,9 @@ TEST(PackDetect, SnapsToTheGridWithinTheSnapDistanceOnly)
             mix[size_t(std::lround(at * kRate)) + i] += click.audio[i];
     WriteAudio<double>(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, mix);
     ASSERT_EQ(0, RunTool({"pack", dir / "in.wav", "-o", dir / "out.rx2", "--detect", "--grid", "8",
-                          "--snap", "20", "--bars", "1"},
-                         dir)
+                          "--snap", "20", "--bars", "1"})
                      .status);
-    const std::vector<long> starts =
-        SliceStarts(RunTool({"info", dir / "out.rx2", "--json"}, dir).out);
+    const std::vector<long> starts = SliceStarts(RunTool({"info", dir / "out.rx2", "--json"}).out);
     ASSERT_EQ(3u, starts.size());
     EXPECT_EQ(kRate / 2, starts[1]) << "5 ms off: snapped";
     EXPECT_NEAR(0.79 * kRate, double(starts[2]), kRate / 100.0) << "40 ms off: left";
@@ -198,7 +196,7 @@ TEST(PackDetect, SnapsToTheGridWithinTheSnapDistanceOnly)
 
 TEST(PackDetect, RefusesWhatDoesNotGoTogether)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const struct
     {
         std::vector<std::string> args;
@@ -214,7 +212,7 @@ TEST(PackDetect, RefusesWhatDoesNotGoTogether)
     {
         std::vector<std::string> args = {"pack", "in.wav", "-o", dir / "x.rx2"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = RunTool(args, dir);
+        const ProgramResult r = RunTool(args);
         EXPECT_EQ(2, r.status) << c.message;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
     }
@@ -222,18 +220,17 @@ TEST(PackDetect, RefusesWhatDoesNotGoTogether)
 
 TEST(InfoPicture, HasTheSizeAskedForAndItsSliceLinesWhereTheSlicesStart)
 {
-    ScratchDir dir;
+    TempFolder dir;
     // One second of a quiet tone, slices at 0, 0.25 s and 0.6 s.
     std::vector<short> tone(kRate);
     for (size_t i = 0; i < tone.size(); ++i)
         tone[i] = short(3000 * std::sin(2 * M_PI * 200 * double(i) / kRate));
     WriteAudio<short>(dir / "in.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, tone);
     ASSERT_EQ(0, RunTool({"pack", dir / "in.wav", "-o", dir / "l.rx2", "--slices", "0,11025,26460",
-                          "--tempo", "120"},
-                         dir)
+                          "--tempo", "120"})
                      .status);
-    const Result r = RunTool(
-        {"info", dir / "l.rx2", "--png", dir / "l.png", "--width", "400", "--height", "120"}, dir);
+    const ProgramResult r = RunTool(
+        {"info", dir / "l.rx2", "--png", dir / "l.png", "--width", "400", "--height", "120"});
     ASSERT_EQ(0, r.status) << r.err;
 
     cairo_surface_t* png = cairo_image_surface_create_from_png((dir / "l.png").c_str());
@@ -259,7 +256,6 @@ TEST(InfoPicture, HasTheSizeAskedForAndItsSliceLinesWhereTheSlicesStart)
     }
     cairo_surface_destroy(png);
 
-    EXPECT_EQ(2,
-              RunTool({"info", dir / "l.rx2", "--png", dir / "m.png", "--width", "9"}, dir).status);
-    EXPECT_EQ(2, RunTool({"info", dir / "l.rx2", "--height", "100"}, dir).status);
+    EXPECT_EQ(2, RunTool({"info", dir / "l.rx2", "--png", dir / "m.png", "--width", "9"}).status);
+    EXPECT_EQ(2, RunTool({"info", dir / "l.rx2", "--height", "100"}).status);
 }

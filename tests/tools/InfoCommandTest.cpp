@@ -9,20 +9,19 @@ using namespace toolrun;
 
 namespace
 {
-std::string WriteFile(const ScratchDir& dir, const std::string& name, const loopbytes::Bytes& b)
+std::string WriteLoop(const TempFolder& dir, const std::string& name, const loopbytes::Bytes& b)
 {
     const std::string path = dir / name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    EXPECT_TRUE(WriteFile(path, std::string(b.begin(), b.end())));
     return path;
 }
 } // namespace
 
 TEST(InfoCommand, DescribesTheExample)
 {
-    ScratchDir dir;
-    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
-    const Result r = RunTool({"info", path}, dir);
+    TempFolder dir;
+    const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
+    const ProgramResult r = RunTool({"info", path});
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ(path + "\n"
                      "  channels        1 (mono)\n"
@@ -43,9 +42,9 @@ TEST(InfoCommand, DescribesTheExample)
 
 TEST(InfoCommand, JsonOfTheExample)
 {
-    ScratchDir dir;
-    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
-    const Result r = RunTool({"info", "--json", path}, dir);
+    TempFolder dir;
+    const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
+    const ProgramResult r = RunTool({"info", "--json", path});
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
               "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
@@ -55,17 +54,16 @@ TEST(InfoCommand, JsonOfTheExample)
 
 TEST(InfoCommand, ReadsWhatPackWrote)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string wav = dir / "in.wav";
     WriteAudio<int>(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 96000,
                     std::vector<int>(2 * 96000 * 3, 0));
     const std::string loop = dir / "in.rx2";
     ASSERT_EQ(0, RunTool({"pack", wav, "-o", loop, "--bars", "2.25", "--sig", "6/8", "--grid", "3",
                           "--name", "Groove", "--copyright", "(c) Tessary", "--url",
-                          "https://example.com"},
-                         dir)
+                          "https://example.com"})
                      .status);
-    const Result json = RunTool({"info", loop, "--json"}, dir);
+    const ProgramResult json = RunTool({"info", loop, "--json"});
     ASSERT_EQ(0, json.status) << json.err;
     // 2.25 bars of 6/8 = 6.75 quarters in 3 s: 135 BPM; 103680 ticks.
     EXPECT_EQ("{\"channels\":2,\"sampleRate\":96000,\"bitDepth\":24,\"tempo\":135000,"
@@ -73,7 +71,7 @@ TEST(InfoCommand, ReadsWhatPackWrote)
               "{\"ppqPos\":0,\"frames\":96000},{\"ppqPos\":34560,\"frames\":96000},"
               "{\"ppqPos\":69120,\"frames\":96000}]}\n",
               json.out);
-    const Result text = RunTool({"info", loop}, dir);
+    const ProgramResult text = RunTool({"info", loop});
     ASSERT_EQ(0, text.status) << text.err;
     for (const char* line :
          {"  channels        2 (stereo)\n", "  tempo           135.000 BPM\n",
@@ -86,7 +84,7 @@ TEST(InfoCommand, ReadsWhatPackWrote)
 
 TEST(InfoCommand, DamagedFileNamesFileAndFault)
 {
-    ScratchDir dir;
+    TempFolder dir;
     loopbytes::Bytes corrupt = loopbytes::ExampleFile();
     corrupt[105] ^= 1; // audio no longer matches CSUM
     loopbytes::Bytes cut = loopbytes::ExampleFile();
@@ -106,8 +104,8 @@ TEST(InfoCommand, DamagedFileNamesFileAndFault)
     };
     for (const auto& c : cases)
     {
-        const std::string path = WriteFile(dir, c.name, c.bytes);
-        const Result r = RunTool({"info", path}, dir);
+        const std::string path = WriteLoop(dir, c.name, c.bytes);
+        const ProgramResult r = RunTool({"info", path});
         EXPECT_EQ(1, r.status) << c.name;
         EXPECT_EQ("quenzar-tool info: " + path + ": " + c.message + "\n", r.err);
         EXPECT_EQ("", r.out) << c.name;
@@ -116,11 +114,11 @@ TEST(InfoCommand, DamagedFileNamesFileAndFault)
 
 TEST(InfoCommand, SaysSoWithoutItsLibrary)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string lonely = dir / "quenzar-tool";
     ASSERT_EQ(0, std::system(("cp '" + std::string(QZ_TOOL_PATH) + "' '" + lonely + "'").c_str()));
-    const std::string path = WriteFile(dir, "example.rx2", loopbytes::ExampleFile());
-    const Result r = RunProgram(lonely, {"info", path}, dir);
+    const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
+    const ProgramResult r = RunProgram(lonely, {"info", path});
     EXPECT_EQ(1, r.status);
     EXPECT_EQ("quenzar-tool info: librexshared.so: decoder library not found\n", r.err);
 }

@@ -28,7 +28,7 @@ void WriteClicks(const std::string& path)
 
 // A program folder holding the decoder library and a stand-in for the program: enough for
 // check and the converter.
-std::string ProgramFolder(const ScratchDir& dir)
+std::string ProgramFolder(const TempFolder& dir)
 {
     const std::string folder = dir / "program";
     fs::create_directories(folder);
@@ -39,7 +39,7 @@ std::string ProgramFolder(const ScratchDir& dir)
 
 // The installer's run over the product: every loop's AddRexFile result, suite by suite.
 std::vector<std::pair<std::string, std::vector<bool>>>
-Install(const std::string& product, const ScratchDir& dir, std::string& productName)
+Install(const std::string& product, const TempFolder& dir, std::string& productName)
 {
     fs::create_directories(dir / "support/Spectrasonics/SAGE");
     setenv("XDG_DATA_HOME", (dir / "support").c_str(), 1);
@@ -65,7 +65,7 @@ Install(const std::string& product, const ScratchDir& dir, std::string& productN
 
 TEST(MakeProduct, AwkwardNamesMakeAProductThatChecksAndInstalls)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string src = dir / "src";
     const char* const files[] = {"Drums & Fills/Rock 'n' <Roll>.wav",
                                  "Drums & Fills/Caf\xC3\xA9.wav", "Bass's \"Line\"/Deep; &amp.wav"};
@@ -75,9 +75,8 @@ TEST(MakeProduct, AwkwardNamesMakeAProductThatChecksAndInstalls)
         WriteClicks(src + "/" + f);
     }
     // A suite whose folder name is refused: a double quote cannot stand in the script.
-    Result r = RunTool(
-        {"make-product", src, "-o", dir / "p0", "--name", "X", "--installer", ProgramFolder(dir)},
-        dir);
+    ProgramResult r = RunTool(
+        {"make-product", src, "-o", dir / "p0", "--name", "X", "--installer", ProgramFolder(dir)});
     EXPECT_EQ(1, r.status);
     EXPECT_NE(std::string::npos, r.err.find("double quote")) << r.err;
     fs::rename(src + "/Bass's \"Line\"", src + "/Bass's Line");
@@ -90,13 +89,12 @@ TEST(MakeProduct, AwkwardNamesMakeAProductThatChecksAndInstalls)
     }
     r = RunTool({"make-product", src, "-o", dir / "product", "--name",
                  "Tessary's B\xC3\xA9\x61ts & Co", "--licence", dir / "licence.txt", "--installer",
-                 dir / "program", "--png"},
-                dir);
+                 dir / "program", "--png"});
     ASSERT_EQ(0, r.status) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.out.find("0 errors, 0 warnings")) << r.out;
     EXPECT_TRUE(fs::exists(dir / "product/index.html"));
     EXPECT_TRUE(fs::exists(dir / "product/Loops/Drums & Fills/Rock 'n' <Roll>.png"));
-    EXPECT_EQ(0, RunTool({"check", dir / "product"}, dir).status);
+    EXPECT_EQ(0, RunTool({"check", dir / "product"}).status);
 
     std::string name;
     const auto installed = Install(dir / "product", dir, name);
@@ -111,14 +109,14 @@ TEST(MakeProduct, AwkwardNamesMakeAProductThatChecksAndInstalls)
     EXPECT_TRUE(fs::exists(library + "Drums & Fills/Rock 'n' <Roll>/Audio"));
     EXPECT_TRUE(fs::exists(library + "Drums & Fills/Caf\xC3\xA9/Audio"));
     EXPECT_TRUE(fs::exists(library + "Bass's Line/Deep; &amp/Audio"));
-    const std::string html = ReadText(dir / "product/index.html");
+    const std::string html = ReadFile(dir / "product/index.html");
     EXPECT_EQ(std::string::npos, html.find("<script"));
     EXPECT_NE(std::string::npos, html.find("Rock &#39;n&#39; &lt;Roll&gt;")) << html;
 }
 
 TEST(MakeProduct, SplitsASuiteOfMoreThan64FilesAndSaysSo)
 {
-    ScratchDir dir;
+    TempFolder dir;
     fs::create_directories(dir / "src/Hits");
     for (int i = 0; i < 65; ++i)
     {
@@ -126,9 +124,9 @@ TEST(MakeProduct, SplitsASuiteOfMoreThan64FilesAndSaysSo)
         snprintf(name, sizeof name, "Hit %02d.wav", i);
         WriteClicks(dir / ("src/Hits/" + std::string(name)));
     }
-    const Result r = RunTool({"make-product", dir / "src", "-o", dir / "product", "--name", "Many",
-                              "--installer", ProgramFolder(dir), "--grid", "4", "--tempo", "240"},
-                             dir);
+    const ProgramResult r =
+        RunTool({"make-product", dir / "src", "-o", dir / "product", "--name", "Many",
+                 "--installer", ProgramFolder(dir), "--grid", "4", "--tempo", "240"});
     ASSERT_EQ(0, r.status) << r.out << r.err;
     EXPECT_NE(std::string::npos, r.err.find("split into the suites \"Hits 1\" to \"Hits 2\""))
         << r.err;
@@ -141,7 +139,7 @@ TEST(MakeProduct, SplitsASuiteOfMoreThan64FilesAndSaysSo)
 // gridded: one second of one bar of 3/4 is 180 BPM.
 TEST(MakeProduct, PassesTheTimingOptionsToEveryLoop)
 {
-    ScratchDir dir;
+    TempFolder dir;
     fs::create_directories(dir / "src/S");
     WriteClicks(dir / "src/S/a.wav");
     WriteClicks(dir / "src/S/b.wav");
@@ -155,11 +153,11 @@ TEST(MakeProduct, PassesTheTimingOptionsToEveryLoop)
                                          "--name",       "Waltz",     "--installer", program,
                                          "--bars",       "1",         "--sig",       "3/4"};
         args.insert(args.end(), slicing.begin(), slicing.end());
-        const Result r = RunTool(args, dir);
+        const ProgramResult r = RunTool(args);
         ASSERT_EQ(0, r.status) << r.out << r.err;
         for (const char* loop : {"a", "b"})
         {
-            const Result info = RunTool({"info", product + "/Loops/S/" + loop + ".rx2"}, dir);
+            const ProgramResult info = RunTool({"info", product + "/Loops/S/" + loop + ".rx2"});
             EXPECT_NE(std::string::npos, info.out.find("time signature  3/4")) << info.out;
             EXPECT_NE(std::string::npos, info.out.find("tempo           180.000 BPM")) << info.out;
         }
@@ -168,7 +166,7 @@ TEST(MakeProduct, PassesTheTimingOptionsToEveryLoop)
 
 TEST(MakeProduct, RefusesWhatCannotMakeAProduct)
 {
-    ScratchDir dir;
+    TempFolder dir;
     fs::create_directories(dir / "src/A");
     WriteClicks(dir / "src/A/a.wav");
     WriteClicks(dir / "src/A/a.flac");
@@ -188,7 +186,7 @@ TEST(MakeProduct, RefusesWhatCannotMakeAProduct)
     {
         std::vector<std::string> args = {"make-product", dir / "src", "-o", dir / "out"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const Result r = RunTool(args, dir);
+        const ProgramResult r = RunTool(args);
         EXPECT_EQ(c.status, r.status) << c.message;
         EXPECT_NE(std::string::npos, r.err.find(c.message)) << r.err;
     }

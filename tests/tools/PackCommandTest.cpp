@@ -10,7 +10,7 @@ using namespace toolrun;
 namespace
 {
 // The example of the format: a mono 16-bit 44100 Hz WAV of the four samples.
-std::string WriteExampleWav(const ScratchDir& dir)
+std::string WriteExampleWav(const TempFolder& dir)
 {
     const std::string path = dir / "example.wav";
     WriteAudio<short>(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, {0, -32768, 32767, 256});
@@ -18,7 +18,7 @@ std::string WriteExampleWav(const ScratchDir& dir)
 }
 
 // A silent mono 16-bit WAV of `frames` frames at `rate`.
-std::string WriteSilence(const ScratchDir& dir, long frames, int rate, int channels = 1)
+std::string WriteSilence(const TempFolder& dir, long frames, int rate, int channels = 1)
 {
     const std::string path = dir / ("silence-" + std::to_string(frames) + "-" +
                                     std::to_string(rate) + "-" + std::to_string(channels) + ".wav");
@@ -41,15 +41,14 @@ bool OneLine(const std::string& text)
 
 TEST(PackCommand, WritesTheFormatsExampleByteForByte)
 {
-    ScratchDir dir;
-    const Result r = RunTool({"pack", WriteExampleWav(dir), "-o", dir / "example.rx2", "--slices",
-                              "0,2", "--tempo", "120", "--bars", "0.5"},
-                             dir);
+    TempFolder dir;
+    const ProgramResult r = RunTool({"pack", WriteExampleWav(dir), "-o", dir / "example.rx2",
+                                     "--slices", "0,2", "--tempo", "120", "--bars", "0.5"});
     ASSERT_EQ(0, r.status) << r.err;
     EXPECT_EQ("", r.err);
     EXPECT_EQ(loopbytes::ExampleFile(), ReadBytes(dir / "example.rx2"));
 
-    const Result info = RunTool({"info", dir / "example.rx2", "--json"}, dir);
+    const ProgramResult info = RunTool({"info", dir / "example.rx2", "--json"});
     ASSERT_EQ(0, info.status) << info.err;
     EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
               "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
@@ -59,11 +58,10 @@ TEST(PackCommand, WritesTheFormatsExampleByteForByte)
 
 TEST(PackCommand, WritesMetaOnlyForTextOptionsAfterHead)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string wav = WriteExampleWav(dir);
     ASSERT_EQ(0, RunTool({"pack", wav, "-o", dir / "m.rx2", "--tempo", "120", "--url", "uv",
-                          "--name", "N\xC3\xA9"},
-                         dir)
+                          "--name", "N\xC3\xA9"})
                      .status);
     const std::vector<uint8_t> b = ReadBytes(dir / "m.rx2");
     // FORM header (12), HEAD (8 + 24), then META.
@@ -78,7 +76,7 @@ TEST(PackCommand, WritesMetaOnlyForTextOptionsAfterHead)
 // Tempo, length and slice positions as pack computes them, read back from the file.
 TEST(PackCommand, ComputesTempoLengthAndPositionsExactly)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const struct
     {
         const char* what;
@@ -205,7 +203,7 @@ TEST(PackCommand, ComputesTempoLengthAndPositionsExactly)
         const std::string out = dir / "loop.rx2";
         std::vector<std::string> args = {"pack", WriteSilence(dir, c.frames, c.rate), "-o", out};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Result r = RunTool(args, dir);
+        const ProgramResult r = RunTool(args);
         ASSERT_EQ(0, r.status) << r.err;
         const std::vector<uint8_t> b = ReadBytes(out);
         // HEAD data at 20: tempo at +12, length at +16, signature at +20.
@@ -226,7 +224,7 @@ TEST(PackCommand, ComputesTempoLengthAndPositionsExactly)
 
 TEST(PackCommand, BadUsageExitsTwoWithOneLine)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string wav = WriteExampleWav(dir);
     const std::string out = dir / "out.rx2";
     const struct
@@ -268,7 +266,7 @@ TEST(PackCommand, BadUsageExitsTwoWithOneLine)
     };
     for (const auto& c : cases)
     {
-        const Result r = RunTool(c.args, dir);
+        const ProgramResult r = RunTool(c.args);
         EXPECT_EQ(2, r.status) << c.what;
         EXPECT_TRUE(OneLine(r.err)) << c.what << ": " << r.err;
         EXPECT_EQ("", r.out) << c.what;
@@ -278,7 +276,7 @@ TEST(PackCommand, BadUsageExitsTwoWithOneLine)
 
 TEST(PackCommand, BadInputExitsOneNamingTheFile)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::string out = dir / "out.rx2";
     const std::string wav = WriteExampleWav(dir);
     const std::string threeChannels = WriteSilence(dir, 10, 44100, 3);
@@ -286,9 +284,7 @@ TEST(PackCommand, BadInputExitsOneNamingTheFile)
     const std::string preciseRate = WriteSilence(dir, 10, 65537);
     const std::string empty = WriteSilence(dir, 0, 44100);
     const std::string notAudio = dir / "notes.txt";
-    {
-        std::ofstream(notAudio) << "not audio\n";
-    }
+    ASSERT_TRUE(WriteFile(notAudio, "not audio\n"));
     const struct
     {
         const char* what;
@@ -325,7 +321,7 @@ TEST(PackCommand, BadInputExitsOneNamingTheFile)
     };
     for (const auto& c : cases)
     {
-        const Result r = RunTool(c.args, dir);
+        const ProgramResult r = RunTool(c.args);
         EXPECT_EQ(1, r.status) << c.what;
         EXPECT_TRUE(OneLine(r.err)) << c.what << ": " << r.err;
         EXPECT_NE(std::string::npos, r.err.find(c.file + ": ")) << c.what << ": " << r.err;
@@ -335,13 +331,13 @@ TEST(PackCommand, BadInputExitsOneNamingTheFile)
 
 TEST(PackCommand, EveryCommandHasHelp)
 {
-    ScratchDir dir;
+    TempFolder dir;
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                  {"pack", "--help"},
                                                  {"info", "--help"},
                                                  {"pack", "in.wav", "--help"}})
     {
-        const Result r = RunTool(args, dir);
+        const ProgramResult r = RunTool(args);
         EXPECT_EQ(0, r.status) << args[0];
         EXPECT_NE(std::string::npos, r.out.find("usage: quenzar-tool")) << args[0];
         EXPECT_EQ("", r.err);

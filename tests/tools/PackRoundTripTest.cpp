@@ -48,10 +48,10 @@ Decoded Decode(const std::string& path)
 }
 
 // Packs input as one slice (or a grid of 3) and decodes it.
-Decoded PackAndDecode(const ScratchDir& dir, const std::string& input, const char* grid = "1")
+Decoded PackAndDecode(const TempFolder& dir, const std::string& input, const char* grid = "1")
 {
     const std::string out = dir / "round.rx2";
-    const Result r = RunTool({"pack", input, "-o", out, "--tempo", "100", "--grid", grid}, dir);
+    const ProgramResult r = RunTool({"pack", input, "-o", out, "--tempo", "100", "--grid", grid});
     EXPECT_EQ(0, r.status) << r.err;
     return Decode(out);
 }
@@ -68,7 +68,7 @@ std::vector<short> AllShorts()
 
 TEST(PackRoundTrip, SixteenBitMonoAndStereoComeBackExactly)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const std::vector<short> all = AllShorts();
     for (int channels : {1, 2})
     {
@@ -89,7 +89,7 @@ TEST(PackRoundTrip, SixteenBitMonoAndStereoComeBackExactly)
 
 TEST(PackRoundTrip, EightBitBecomesSixteenBit)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<short> in;
     for (int v = -128; v <= 127; ++v)
         in.push_back(short(v * 256));
@@ -104,7 +104,7 @@ TEST(PackRoundTrip, EightBitBecomesSixteenBit)
 
 TEST(PackRoundTrip, TwentyFourBitStaysAsItIs)
 {
-    ScratchDir dir;
+    TempFolder dir;
     std::vector<int> in;
     std::vector<int32_t> expected;
     for (int32_t s : {-8388608, -8388607, -1, 0, 1, 4660, 8388606, 8388607})
@@ -129,7 +129,7 @@ TEST(PackRoundTrip, TwentyFourBitStaysAsItIs)
 
 TEST(PackRoundTrip, ThirtyTwoBitIntegerIsRoundedToTwentyFour)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const struct
     {
         int32_t in;
@@ -163,7 +163,7 @@ TEST(PackRoundTrip, ThirtyTwoBitIntegerIsRoundedToTwentyFour)
 
 TEST(PackRoundTrip, FloatingPointIsScaledAndRoundedToTwentyFour)
 {
-    ScratchDir dir;
+    TempFolder dir;
     const double lsb = 1.0 / 8388608.0;
     const struct
     {

@@ -1,15 +1,9 @@
-// The Windows twin of the end-to-end tests' holding decoder: a rexshared.dll that forwards every
-// entry point to the real library, "rexshared-real.dll" beside it, except that a loop file whose
-// bytes begin with "HOLD" holds the calling thread in REXCreate. While it holds, the file "held"
-// exists in this library's folder; the test removes it to let the call go on (the real decoder
-// then refuses the file). That keeps the installer's worker inside one loop for as long as the
-// test needs.
-#include "rexshared.h"
+// The Windows half of the holding decoder: the real library is "rexshared-real.dll" beside this
+// one (which takes the name rexshared.dll).
+#include "e2e/HoldingDecoder.h"
 
-#include <windows.h>
-
-#include <cstring>
 #include <string>
+#include <windows.h>
 
 namespace
 {
@@ -32,16 +26,14 @@ HMODULE Real()
     static HMODULE s_lib = LoadLibraryW((Folder() + L"rexshared-real.dll").c_str());
     return s_lib;
 }
+} // namespace
 
-// Null when the real library is missing: the loader then refuses this one, whose other entry
-// points are never called.
-template <class F> F Entry(const char* name)
+void* RealEntry(const char* name)
 {
-    return Real() ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(Real(), name)))
-                  : nullptr;
+    return Real() ? reinterpret_cast<void*>(GetProcAddress(Real(), name)) : nullptr;
 }
 
-void Hold()
+void HoldWhileMarked()
 {
     const std::wstring marker = Folder() + L"held";
     HANDLE file = CreateFileW(marker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -51,97 +43,4 @@ void Hold()
     CloseHandle(file);
     while (GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES)
         Sleep(10);
-}
-} // namespace
-
-extern "C"
-{
-    REXSHARED_API long REXLibraryVersion(void)
-    {
-        auto version = Entry<long (*)()>("REXLibraryVersion");
-        return version ? version() : 0;
-    }
-
-    REXSHARED_API long Open(void)
-    {
-        auto open = Entry<long (*)()>("Open");
-        return open ? open() : 0;
-    }
-
-    REXSHARED_API void Close(void)
-    {
-        Entry<void (*)()>("Close")();
-    }
-
-    REXSHARED_API long REXCreate(REXHandle* handle, const char* buffer, long size,
-                                 REXCreateCallback callback, void* userData)
-    {
-        if (buffer && size >= 4 && memcmp(buffer, "HOLD", 4) == 0)
-            Hold();
-        return Entry<long (*)(REXHandle*, const char*, long, REXCreateCallback, void*)>(
-            "REXCreate")(handle, buffer, size, callback, userData);
-    }
-
-    REXSHARED_API long REXDelete(REXHandle* handle)
-    {
-        return Entry<long (*)(REXHandle*)>("REXDelete")(handle);
-    }
-
-    REXSHARED_API long REXGetInfo(REXHandle handle, long infoSize, REXInfo* info)
-    {
-        return Entry<long (*)(REXHandle, long, REXInfo*)>("REXGetInfo")(handle, infoSize, info);
-    }
-
-    REXSHARED_API long REXGetInfoFromBuffer(long bufferSize, const char* buffer, long infoSize,
-                                            REXInfo* info)
-    {
-        return Entry<long (*)(long, const char*, long, REXInfo*)>("REXGetInfoFromBuffer")(
-            bufferSize, buffer, infoSize, info);
-    }
-
-    REXSHARED_API long REXGetCreatorInfo(REXHandle handle, long infoSize, REXCreatorInfo* info)
-    {
-        return Entry<long (*)(REXHandle, long, REXCreatorInfo*)>("REXGetCreatorInfo")(
-            handle, infoSize, info);
-    }
-
-    REXSHARED_API long REXGetSliceInfo(REXHandle handle, long sliceIndex, long infoSize,
-                                       REXSliceInfo* info)
-    {
-        return Entry<long (*)(REXHandle, long, long, REXSliceInfo*)>("REXGetSliceInfo")(
-            handle, sliceIndex, infoSize, info);
-    }
-
-    REXSHARED_API long REXSetOutputSampleRate(REXHandle handle, long rate)
-    {
-        return Entry<long (*)(REXHandle, long)>("REXSetOutputSampleRate")(handle, rate);
-    }
-
-    REXSHARED_API long REXRenderSlice(REXHandle handle, long sliceIndex, long frames,
-                                      float** buffers)
-    {
-        return Entry<long (*)(REXHandle, long, long, float**)>("REXRenderSlice")(handle, sliceIndex,
-                                                                                 frames, buffers);
-    }
-
-    REXSHARED_API long REXStartPreview(REXHandle handle)
-    {
-        return Entry<long (*)(REXHandle)>("REXStartPreview")(handle);
-    }
-
-    REXSHARED_API long REXStopPreview(REXHandle handle)
-    {
-        return Entry<long (*)(REXHandle)>("REXStopPreview")(handle);
-    }
-
-    REXSHARED_API long REXSetPreviewTempo(REXHandle handle, long tempo)
-    {
-        return Entry<long (*)(REXHandle, long)>("REXSetPreviewTempo")(handle, tempo);
-    }
-
-    REXSHARED_API long REXRenderPreviewBatch(REXHandle handle, long frames, float** buffers)
-    {
-        return Entry<long (*)(REXHandle, long, float**)>("REXRenderPreviewBatch")(handle, frames,
-                                                                                  buffers);
-    }
 }
