@@ -1,4 +1,5 @@
 // A thread marked finished while it is still inside OnRun, and a lock used without MutexInit.
+#include "Gate.h"
 #include "QorMutex.h"
 #include "QorThread.h"
 
@@ -13,27 +14,6 @@
 
 namespace
 {
-
-class Gate
-{
-  public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
-    }
-    void WaitOpen()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_open; });
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-};
 
 // A worker without check points: it leaves OnRun only when released. Its gates live outside
 // it, since a test may destroy the object while the thread waits.

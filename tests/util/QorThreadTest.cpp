@@ -1,3 +1,4 @@
+#include "Gate.h"
 #include "QorMutex.h"
 #include "QorThread.h"
 
@@ -10,28 +11,6 @@
 
 namespace
 {
-
-// A one-way signal between threads.
-class Gate
-{
-  public:
-    void Open()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_open = true;
-        m_cv.notify_all();
-    }
-    void WaitOpen()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cv.wait(lock, [this] { return m_open; });
-    }
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    bool m_open = false;
-};
 
 // Sets a flag when destroyed, to see that a check point unwinds OnRun's locals.
 struct Witness

@@ -203,6 +203,16 @@ void XWindow::Centre()
     m_yTop = rcArea.top + (rcArea.Height() - m_cy) / 2;
 }
 
+void XWindow::DrawDragLabel(XDrawLib& lib)
+{
+    XRect rcLocal(0, 0, m_drag.rc.Width() - 1, m_drag.rc.Height() - 1);
+    lib.SetDrawRect(m_drag.rc);
+    lib.FillSolidRect(rcLocal, XColor(255, 255, 255, 204), 0);
+    lib.SetTextColor(XColor(0, 0, 0, 255));
+    lib.SetTextJustify(-1);
+    lib.DrawText(m_drag.label, &rcLocal);
+}
+
 // ---- life
 
 bool XWindow::Create()

@@ -209,6 +209,8 @@ class XWindow : public XNode
     void DestroyNative();
     // Shows the drag frame at m_drag.rc (bShow) or removes it.
     void NativeDragFrame(bool bShow);
+    // Draws the drag frame's label, a white box with the text, into an opened drawing library.
+    void DrawDragLabel(XDrawLib& lib);
 
     XClass* m_pFirstClass;
     XControl* m_pChild;

@@ -219,12 +219,22 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
     DeleteObject(hBrush);
 }
 
-void XDrawLib::FillRegn(XRegn& regn, XColor c)
+namespace
+{
+// The region's corners in the drawing's coordinates.
+std::vector<POINT> RegionPoints(XRegn& regn, const XRect& rcDraw)
 {
     std::vector<POINT> points;
     int x, y;
     for (int i = 0; regn.GetPoint(i, &x, &y); i++)
-        points.push_back(POINT{x + m_rcDraw.left, y + m_rcDraw.top});
+        points.push_back(POINT{x + rcDraw.left, y + rcDraw.top});
+    return points;
+}
+} // namespace
+
+void XDrawLib::FillRegn(XRegn& regn, XColor c)
+{
+    const std::vector<POINT> points = RegionPoints(regn, m_rcDraw);
     if (!m_hDraw || points.empty())
         return;
     HRGN hRegion = CreatePolygonRgn(points.data(), (int)points.size(), WINDING);
@@ -236,10 +246,7 @@ void XDrawLib::FillRegn(XRegn& regn, XColor c)
 
 void XDrawLib::DrawRegn(XRegn& regn, XColor c)
 {
-    std::vector<POINT> points;
-    int x, y;
-    for (int i = 0; regn.GetPoint(i, &x, &y); i++)
-        points.push_back(POINT{x + m_rcDraw.left, y + m_rcDraw.top});
+    const std::vector<POINT> points = RegionPoints(regn, m_rcDraw);
     if (!m_hDraw || points.empty())
         return;
     SetPenColor(c);

@@ -205,12 +205,7 @@ void XWindow::NativeDragFrame(bool bShow)
     lib.Init(m_hWindow, 0, 0);
     if (!lib.Open(m_drag.rc, nullptr))
         return;
-    XRect rcLocal(0, 0, m_drag.rc.Width() - 1, m_drag.rc.Height() - 1);
-    lib.SetDrawRect(m_drag.rc);
-    lib.FillSolidRect(rcLocal, XColor(255, 255, 255, 204), 0);
-    lib.SetTextColor(XColor(0, 0, 0, 255));
-    lib.SetTextJustify(-1);
-    lib.DrawText(m_drag.label, &rcLocal);
+    DrawDragLabel(lib);
     lib.Close();
     m_drag.rcMem = m_drag.rc;
     m_drag.bShown = true;
