@@ -1,13 +1,13 @@
 #include "ChildProcess.h"
 #include "LibraryTest.h"
 #include "SageFile.h"
+#include "library/WorkedExample.h"
 
 #include <climits>
 
 namespace
 {
 
-const char kDecl[] = "<?xml version=\"1.0\" standalone=\"no\"?>\n";
 const char kTemp[] = "data.xml.quenzar-tmp";
 
 class SageFileTest : public ::testing::Test
@@ -44,23 +44,10 @@ void TwoSliceLoop(SageFile& file, const char* name, float tempo)
     file.CloseLoop();
 }
 
-const char kLoop1[] =
-    "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
-    "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\n"
-    "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\n"
-    "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
-    "TIMESIGDENOM = \"4\">\n"
-    "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\n"
-    "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\n"
-    "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
-    "</SLICESEQ>\n"
-    "</LOOP>";
-
 TEST_F(SageFileTest, WorkedExampleByteForByte)
 {
     std::string bytes = Written("Suite1", [](SageFile& f) { TwoSliceLoop(f, "Loop1", 120.0f); });
-    EXPECT_EQ(bytes,
-              std::string(kDecl) + "<LOOPSUITE NAME = \"Suite1\">\n" + kLoop1 + "\n</LOOPSUITE>");
+    EXPECT_EQ(bytes, WorkedExampleXml());
 }
 
 TEST_F(SageFileTest, SecondLoopStartsOnANewLine)
@@ -71,14 +58,14 @@ TEST_F(SageFileTest, SecondLoopStartsOnANewLine)
                                     TwoSliceLoop(f, "Loop1", 120.0f);
                                     TwoSliceLoop(f, "Loop1", 120.0f);
                                 });
-    EXPECT_EQ(bytes, std::string(kDecl) + "<LOOPSUITE NAME = \"Suite1\">\n" + kLoop1 + "\n" +
-                         kLoop1 + "\n</LOOPSUITE>");
+    EXPECT_EQ(bytes, std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"Suite1\">\n" + kWorkedLoop +
+                         "\n" + kWorkedLoop + "\n</LOOPSUITE>");
 }
 
 TEST_F(SageFileTest, EmptySuiteIsTwoLinesWithoutFinalBreak)
 {
     EXPECT_EQ(Written("Empty", [](SageFile&) {}),
-              std::string(kDecl) + "<LOOPSUITE NAME = \"Empty\" />");
+              std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"Empty\" />");
 }
 
 TEST_F(SageFileTest, LoopWithoutSlices)
@@ -93,7 +80,7 @@ TEST_F(SageFileTest, LoopWithoutSlices)
                                     f.CloseLoop();
                                 });
     EXPECT_EQ(bytes,
-              std::string(kDecl) +
+              std::string(kSuiteDecl) +
                   "<LOOPSUITE NAME = \"S\">\n"
                   "<LOOP START = \"0\" STOP = \"-1\" AUDIOFILENAME = \"Solo\" NAME = \"Solo\">\n"
                   "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
@@ -117,7 +104,7 @@ TEST_F(SageFileTest, NegativeValuesHaveASignAndNoPadding)
                                     f.CloseLoop();
                                 });
     EXPECT_EQ(bytes,
-              std::string(kDecl) +
+              std::string(kSuiteDecl) +
                   "<LOOPSUITE NAME = \"S\">\n"
                   "<LOOP START = \"0\" STOP = \"-7\" AUDIOFILENAME = \"L\" NAME = \"L\">\n"
                   "<SLICE BEGIN = \"-1\" END = \"-2147483648\" CLASS = \"0\" />\n"
@@ -181,7 +168,7 @@ TEST_F(SageFileTest, AttributeValuesAreEscaped)
     for (const Case& c : cases)
     {
         std::string suite = Written(c.name, [](SageFile&) {});
-        EXPECT_EQ(suite, std::string(kDecl) + "<LOOPSUITE NAME = \"" + c.written + "\" />")
+        EXPECT_EQ(suite, std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"" + c.written + "\" />")
             << c.name;
 
         std::string loop = Written("S",
@@ -207,7 +194,7 @@ TEST_F(SageFileTest, FileAppearsOnlyWhenClosed)
     EXPECT_EQ(ReadFile(Path()), "earlier");
     EXPECT_TRUE(Exists(TempPath()));
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadFile(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(ReadFile(Path()), std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"S\" />");
     EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
     EXPECT_FALSE(file.CloseFile());
 }
@@ -235,7 +222,7 @@ TEST_F(SageFileTest, OpenFileAbandonsTheFileStillOpen)
     file.OpenSuite("S");
     file.CloseSuite();
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadFile(Path()), std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(ReadFile(Path()), std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"S\" />");
     EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
 }
 
@@ -258,7 +245,7 @@ TEST_F(SageFileTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
     EXPECT_TRUE(Exists(TempPath()));
 
     std::string bytes = Written("S", [](SageFile&) {});
-    EXPECT_EQ(bytes, std::string(kDecl) + "<LOOPSUITE NAME = \"S\" />");
+    EXPECT_EQ(bytes, std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"S\" />");
     EXPECT_EQ(Listing(m_folder.Path()), std::vector<std::string>{"data.xml"});
 }
 
@@ -312,8 +299,8 @@ TEST_F(SageFileTest, SameFileWithinTheLimitIsWritten)
         },
         4096);
     EXPECT_EQ(verdict, 1);
-    EXPECT_EQ(ReadFile(Path()),
-              std::string(kDecl) + "<LOOPSUITE NAME = \"S\">\n" + kLoop1 + "\n</LOOPSUITE>");
+    EXPECT_EQ(ReadFile(Path()), std::string(kSuiteDecl) + "<LOOPSUITE NAME = \"S\">\n" +
+                                    kWorkedLoop + "\n</LOOPSUITE>");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "RexLoader.h"
 #include "SampleConversion.h"
 #include "library/SageMakerConvertTest.h"
+#include "library/WorkedExample.h"
 
 #include "import/RexFakeLibrary.h"
 
@@ -27,22 +28,7 @@ TEST_F(SageMakerConvertTest, WorkedExample)
     ASSERT_TRUE(maker.AddRexFile(path.c_str()));
     ASSERT_TRUE(maker.CloseSuite());
 
-    EXPECT_EQ(
-        ReadFile(Suite() + "data.xml"),
-        TextModeBytes(
-            "<?xml version=\"1.0\" standalone=\"no\"?>\n"
-            "<LOOPSUITE NAME = \"Suite1\">\n"
-            "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\n"
-            "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\n"
-            "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\n"
-            "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
-            "TIMESIGDENOM = \"4\">\n"
-            "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\n"
-            "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\n"
-            "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\n"
-            "</SLICESEQ>\n"
-            "</LOOP>\n"
-            "</LOOPSUITE>"));
+    EXPECT_EQ(ReadFile(Suite() + "data.xml"), TextModeBytes(WorkedExampleXml()));
     EXPECT_EQ(54u + 44100 * 4, fs::file_size(Suite() + "Loop1/Audio"));
     ExpectAudio(Suite() + "Loop1/", loop);
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"Loop1/", "Loop1/Audio", "data.xml"}));

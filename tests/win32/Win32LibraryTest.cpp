@@ -5,6 +5,7 @@
 #include "QorWide.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
+#include "library/WorkedExample.h"
 
 #include "CDir.h"
 #include "CFileSystemStd.h"
@@ -162,20 +163,8 @@ TEST(Win32SuiteFile, WorkedExampleHasCrLfLineBreaks)
     file.CloseLoop();
     file.CloseSuite();
     ASSERT_TRUE(file.CloseFile());
-    EXPECT_EQ(ReadFile(path),
-              "<?xml version=\"1.0\" standalone=\"no\"?>\r\n"
-              "<LOOPSUITE NAME = \"Suite1\">\r\n"
-              "<LOOP START = \"0\" STOP = \"44099\" AUDIOFILENAME = \"Loop1\" NAME = \"Loop1\">\r\n"
-              "<SLICE BEGIN = \"0\" END = \"22049\" CLASS = \"0\" />\r\n"
-              "<SLICE BEGIN = \"22050\" END = \"44099\" CLASS = \"0\" />\r\n"
-              "<SLICESEQ TEMPO = \"42f00000\" TICKSPERQUARTER = \"15360\" TIMESIGNUM = \"4\" "
-              "TIMESIGDENOM = \"4\">\r\n"
-              "<SLICESEQSTEP BEGIN = \"0\" END = \"30719\" SLICEINDEX = \"0\" />\r\n"
-              "<SLICESEQSTEP BEGIN = \"30720\" END = \"61439\" SLICEINDEX = \"1\" />\r\n"
-              "<SLICESEQSTEP BEGIN = \"61440\" END = \"-1\" SLICEINDEX = \"-1\" />\r\n"
-              "</SLICESEQ>\r\n"
-              "</LOOP>\r\n"
-              "</LOOPSUITE>");
+    // Eleven line breaks, each CR LF.
+    EXPECT_EQ(ReadFile(path), CrLf(WorkedExampleXml()));
     EXPECT_FALSE(Exists(path + ".quenzar-tmp"));
 }
 
