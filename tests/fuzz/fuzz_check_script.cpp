@@ -1,6 +1,7 @@
 // quenzar-tool check's reading of the script, on any bytes: it must agree with the installer's
 // own loading (the suites, their order and the paths of the loops they hold), place every
 // finding inside the script, and read the same bytes as standard XML without harm.
+#include "FuzzRequire.h"
 #include "InstallScript.h"
 #include "ScriptCheck.h"
 
@@ -10,12 +11,6 @@
 
 namespace
 {
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 const char kRoot[] = "/nonexistent-product/";
 } // namespace
 

@@ -2,6 +2,7 @@
 // first byte) and a loop file. The decoder library decodes the loop; the writer describes it
 // under that name as the converter would; the file must then read as standard XML, with the
 // name and every slice where they belong.
+#include "FuzzRequire.h"
 #include "QorText.h"
 #include "RexLoader.h"
 #include "SageMaker.h"
@@ -19,12 +20,6 @@
 
 namespace
 {
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 long Continue(long, void*)
 {
     return kREXError_NoError;

@@ -1,5 +1,6 @@
 // REXCreate on any bytes, then every call after it on what it accepts. A refused file must leave
 // no instance; an accepted one must answer every query and render every slice and the preview.
+#include "FuzzRequire.h"
 #include "rexshared.h"
 
 #include <cstdint>
@@ -8,12 +9,6 @@
 
 namespace
 {
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
 long Continue(long, void*)
 {
     return kREXError_NoError;
