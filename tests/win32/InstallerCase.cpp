@@ -3,26 +3,35 @@
 //
 //     win32_installer_case make CASE FOLDER     the product in FOLDER\Product, the instrument's
 //                                               folder made, an earlier library and log removed
+//                                               (and the case's own library made, if it has one)
 //     win32_installer_case check CASE FOLDER OUTCOME
 //                                               the log line for line and the library (data.xml
-//                                               byte for byte with CR LF, audio bit for bit);
-//                                               OUTCOME: declined, installed, cancelled,
-//                                               noscript, noinstrument
+//                                               byte for byte with CR LF, audio bit for bit,
+//                                               nothing else); OUTCOME: declined, installed,
+//                                               cancelled, noscript, noinstrument
+//     win32_installer_case label CASE           the width in pixels of the final status line
+//                                               of an installed run, in the status line's font
 //
-// CASE: "grooves" (two suites of a few loops) or "held" (a loop that the holding decoder holds
-// the worker on, so that the run can be ended from outside while it converts); "noscript" is
+// CASE: "grooves" (two suites of a few loops); "duplicate" (the same under a name beyond ASCII,
+// over an earlier installation of it); "failures" (loops and suites that cannot be installed,
+// over a library that blocks two suites); "held" (a loop that the holding decoder holds the
+// worker on, so that the run can be ended from outside while it converts); "noscript" is
 // "grooves" without its install.xml, "noinstrument" "grooves" without the instrument's folder.
 #include "ProgramFilesValue.h"
 #include "QorWide.h"
+#include "TempPath.h"
 #include "TestFiles.h"
+#include "XDrawLib.h"
 
 #include "library/ConvertTest.h"
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <string>
 #include <vector>
@@ -31,24 +40,56 @@ using namespace convert;
 
 namespace
 {
+enum class Kind
+{
+    kGood,
+    kMissing, // not there
+    kDamaged, // one byte of its audio changed
+    kHeld,    // "HOLD": the holding decoder holds on it, then it fails
+};
+
 struct Loop
 {
     std::string file; // below Loops\<suite>\, without ".rx2"
     TestLoop loop;
-    bool bHold = false; // the file is "HOLD": the holding decoder holds on it, then it fails
+    Kind kind = Kind::kGood;
 };
 
 struct Suite
 {
     std::string name;
     std::vector<Loop> loops;
+    bool bBlocked = false;    // a file has its name, so its folder cannot be made
+    bool bUnwritable = false; // a folder has the name of its data.xml
 };
 
 struct Product
 {
     std::string name;
     std::vector<Suite> suites;
+    bool bEarlier = false; // an earlier installation left a loop, a note and a half-written file
 };
+
+// Why a suite is not installed, as the log gives it: replacing a folder by a file is refused
+// as access denied on Windows.
+const char kCreateReason[] = "a file is in the way";
+const char kWriteReason[] = "no permission";
+
+std::string Reason(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::kGood:
+        break;
+    case Kind::kMissing:
+        return "file missing";
+    case Kind::kDamaged:
+        return "damaged loop file: checksum mismatch: the audio is corrupt";
+    case Kind::kHeld:
+        return "not a loop file: fewer than 12 bytes";
+    }
+    return "";
+}
 
 Product MakeProduct(const std::string& which)
 {
@@ -58,12 +99,31 @@ Product MakeProduct(const std::string& which)
         product.name = "Kit";
         product.suites.push_back({"A",
                                   {{"a", EvenLoop(2, 16, 44100, {1000, 1200}, 5, 5)},
-                                   {"gone", TestLoop(), true},
+                                   {"gone", TestLoop(), Kind::kHeld},
                                    {"c", EvenLoop(1, 16, 44100, {900}, 6, 5)}}});
         product.suites.push_back({"B", {{"b", EvenLoop(1, 24, 48000, {700, 800}, 7, 5)}}});
         return product;
     }
-    product.name = "Wine Grooves";
+    // The ASCII twin of the duplicate case's name: where the text of both is drawn is compared.
+    product.name = "Cafe Unicode";
+    if (which == "failures")
+    {
+        product.suites.push_back({"Drums",
+                                  {{"One", EvenLoop(1, 16, 44100, {100, 50}, 11, 5)},
+                                   {"gone", TestLoop(), Kind::kMissing},
+                                   {"Broken", EvenLoop(2, 16, 44100, {60}, 12, 5), Kind::kDamaged},
+                                   {"Two", EvenLoop(2, 24, 44100, {70}, 13, 5)}}});
+        product.suites.push_back({"Blocked", {{"Three", EvenLoop(1, 16, 44100, {80}, 14, 5)}}});
+        product.suites.back().bBlocked = true;
+        product.suites.push_back({"Pads", {{"Pad", EvenLoop(2, 16, 44100, {90}, 15, 5)}}});
+        product.suites.back().bUnwritable = true;
+        return product;
+    }
+    if (which == "duplicate")
+    {
+        product.name = u8"Caf\u00e9 \u00dcn\u00efcode";
+        product.bEarlier = true;
+    }
     product.suites.push_back({"Drums",
                               {{"Mono Beat", EvenLoop(1, 16, 44100, {1000, 2500, 700}, 1, 5)},
                                {"Kit & Co", EvenLoop(2, 24, 48000, {3000, 1200}, 2, 5)},
@@ -109,13 +169,38 @@ std::string ItemPath(const std::string& folder, const Suite& suite, const Loop& 
     return folder + "\\Product\\Loops\\" + suite.name + "\\" + loop.file + ".rx2";
 }
 
+// What an earlier installation left in the product's folder and stays there.
+const char kOldAudio[] = "Drums\\Old Loop\\Audio";
+const char kNote[] = "Notes.txt";
+
+// The product's folder as the case finds it: an earlier installation's leftovers (a half-written
+// data.xml among them), a file where a suite's folder goes, a folder where a data.xml goes.
+bool MakeLibrary(const Product& product)
+{
+    const std::string folder = UserLibraries() + product.name + "\\";
+    if (product.bEarlier &&
+        !(MakeFolders(folder + "Drums\\Old Loop") && WriteFile(folder + kOldAudio, "old audio") &&
+          WriteFile(folder + "Drums\\data.xml" + kTempSuffix, "<half") &&
+          WriteFile(folder + kNote, "kept")))
+        return false;
+    for (const Suite& suite : product.suites)
+    {
+        if ((suite.bBlocked &&
+             !(MakeFolders(folder) && WriteFile(folder + suite.name, "a file"))) ||
+            (suite.bUnwritable && !MakeFolders(folder + suite.name + "\\data.xml")))
+            return false;
+    }
+    return true;
+}
+
 bool Make(const Product& product, const std::string& folder, bool bScript, bool bInstrument)
 {
     std::error_code ignored;
     std::filesystem::remove_all(QorWiden((ProgramFiles() + "\\Spectrasonics").c_str()), ignored);
     std::filesystem::remove(QorWiden(Log().c_str()), ignored);
     std::filesystem::remove_all(QorWiden((folder + "\\Product").c_str()), ignored);
-    if ((bInstrument && !MakeFolders(ProgramFiles() + "\\Spectrasonics\\SAGE")) ||
+    if ((bInstrument &&
+         !(MakeFolders(ProgramFiles() + "\\Spectrasonics\\SAGE") && MakeLibrary(product))) ||
         !MakeFolders(folder + "\\Product\\Installer"))
         return false;
     std::string xml = "<product name='" + product.name + "'>";
@@ -126,10 +211,13 @@ bool Make(const Product& product, const std::string& folder, bool bScript, bool 
         xml += "<suite name='" + suite.name + "'>";
         for (const Loop& loop : suite.loops)
         {
-            const loopbytes::Bytes bytes = LoopFile(loop.loop);
-            const std::string content =
-                loop.bHold ? std::string("HOLD") : std::string(bytes.begin(), bytes.end());
-            if (!WriteFile(ItemPath(folder, suite, loop), content))
+            loopbytes::Bytes bytes = LoopFile(loop.loop);
+            if (loop.kind == Kind::kDamaged)
+                bytes[bytes.size() - 2] ^= 0x10;
+            const std::string content = loop.kind == Kind::kHeld
+                                            ? std::string("HOLD")
+                                            : std::string(bytes.begin(), bytes.end());
+            if (loop.kind != Kind::kMissing && !WriteFile(ItemPath(folder, suite, loop), content))
                 return false;
             // The script names its items with "/", as every script does.
             std::string item = "Loops/" + suite.name + "/" + loop.file + ".rx2";
@@ -159,44 +247,65 @@ void ExpectEqual(const std::string& expected, const std::string& actual, const s
     Expect(expected == actual, what + "\n--- expected:\n" + expected + "\n--- actual:\n" + actual);
 }
 
-// The library holds exactly the first `count` loops of every suite listed in `suites`, each
-// with its data.xml.
-void ExpectLibrary(const Product& product, size_t suites, size_t count)
+// The library after a run that began `begun` loops (in the script's order): every loop begun
+// and converted has its audio, bit for bit, in a suite whose data.xml describes it byte for byte
+// (CR LF); a blocked suite has no folder, an unwritable one keeps no audio; what an earlier
+// installation left stays, but for its half-written file; nothing else.
+void ExpectLibrary(const Product& product, size_t begun)
 {
-    const std::string productFolder = UserLibraries() + product.name;
-    if (suites == 0)
+    const std::string root = UserLibraries() + product.name + "\\";
+    // Every path with the folders above it, as Tree lists them.
+    std::set<std::string> expected;
+    auto add = [&expected](const std::string& path)
     {
-        Expect(!Exists(productFolder), "no product folder: " + productFolder);
-        return;
+        for (size_t at = path.find('/'); at != std::string::npos && at + 1 < path.size();
+             at = path.find('/', at + 1))
+            expected.insert(path.substr(0, at + 1));
+        expected.insert(path);
+    };
+    if (product.bEarlier)
+    {
+        add(product.name + "/Drums/Old Loop/Audio");
+        add(product.name + "/" + kNote);
+        ExpectEqual("old audio", ReadFile(root + kOldAudio), kOldAudio);
+        ExpectEqual("kept", ReadFile(root + kNote), kNote);
     }
-    for (size_t s = 0; s < product.suites.size(); s++)
+    for (const Suite& suite : product.suites)
     {
-        const Suite& suite = product.suites[s];
-        const std::string folder = productFolder + "\\" + suite.name + "\\";
-        if (s >= suites)
-        {
-            Expect(!Exists(folder), "suite never begun: " + folder);
+        const std::string folder = product.name + "/" + suite.name;
+        if (suite.bBlocked)
+            add(folder);
+        if (suite.bUnwritable)
+            add(folder + "/data.xml/");
+        const size_t count = std::min(begun, suite.loops.size());
+        begun -= count;
+        if (count == 0 || suite.bBlocked || suite.bUnwritable)
             continue;
-        }
+        add(folder + "/data.xml");
         std::vector<std::pair<std::string, TestLoop>> written;
-        for (size_t i = 0; i < suite.loops.size() && i < count; i++)
-            written.emplace_back(suite.loops[i].file, suite.loops[i].loop);
-        ExpectEqual(CrLf(SuiteXml(suite.name, written)), ReadFile(folder + "data.xml"),
-                    folder + "data.xml");
-        std::vector<std::string> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(QorWiden(folder.c_str())))
-            entries.push_back(QorNarrow(entry.path().filename().wstring().c_str()));
-        Expect(entries.size() == written.size() + 1,
-               folder + " holds " + std::to_string(entries.size()) + " entries");
-        for (const auto& loop : written)
+        for (size_t i = 0; i < count; i++)
         {
-            const Aiff aiff = ParseAiff(ReadFile(folder + loop.first + "\\Audio"));
-            Expect(aiff.ok && aiff.channels == loop.second.channels &&
-                       aiff.bits == loop.second.depth && aiff.rate == RateBytes(loop.second.rate) &&
-                       aiff.samples == SlicedSamples(loop.second),
-                   folder + loop.first + "\\Audio bit for bit");
+            const Loop& loop = suite.loops[i];
+            if (loop.kind != Kind::kGood)
+                continue;
+            written.emplace_back(loop.file, loop.loop);
+            add(folder + "/" + loop.file + "/Audio");
+            const std::string audio = root + suite.name + "\\" + loop.file + "\\Audio";
+            const Aiff aiff = ParseAiff(ReadFile(audio));
+            Expect(aiff.ok && aiff.channels == loop.loop.channels && aiff.bits == loop.loop.depth &&
+                       aiff.rate == RateBytes(loop.loop.rate) &&
+                       aiff.samples == SlicedSamples(loop.loop),
+                   audio + " bit for bit");
         }
+        ExpectEqual(CrLf(SuiteXml(suite.name, written)), ReadFile(root + suite.name + "\\data.xml"),
+                    folder + "/data.xml");
     }
+    std::string want, have;
+    for (const std::string& path : expected)
+        want += path + "\n";
+    for (const std::string& path : Tree(UserLibraries()))
+        have += path + "\n";
+    ExpectEqual(want, have, "the library's tree");
 }
 
 std::string LoadLog(const Product& product, const std::string& folder)
@@ -206,21 +315,62 @@ std::string LoadLog(const Product& product, const std::string& folder)
     {
         log += "  Suite: [" + suite.name + "]\r\n";
         for (const Loop& loop : suite.loops)
+        {
             log += "    " + ItemPath(folder, suite, loop) + "\r\n";
+            if (loop.kind == Kind::kMissing)
+                log += "  *** Error: File not found ***\r\n";
+        }
     }
     return log + "*** Display the license ***\r\n";
 }
 
-std::string RunLog(const Product& product, const std::string& folder, size_t count)
+// The log of a run that began `begun` loops; every suite begun is finished.
+std::string RunLog(const Product& product, const std::string& folder, size_t begun)
 {
     std::string log = "*** ConvertAllSuites(" + std::to_string(product.suites.size()) + ") ***\r\n";
     for (const Suite& suite : product.suites)
     {
+        if (begun == 0)
+            break;
         log += "  ConvertSuite: " + suite.name + "(" + std::to_string(suite.loops.size()) + ")\r\n";
-        for (size_t i = 0; i < suite.loops.size() && i < count; i++)
-            log += "    AddRexFile: " + ItemPath(folder, suite, suite.loops[i]) + "\r\n";
+        const size_t count = std::min(begun, suite.loops.size());
+        begun -= count;
+        if (suite.bBlocked)
+        {
+            log += std::string("  *** Error: Cannot create suite ***\r\n    reason: ") +
+                   kCreateReason + "\r\n";
+            continue;
+        }
+        for (size_t i = 0; i < count; i++)
+        {
+            const Loop& loop = suite.loops[i];
+            log += "    AddRexFile: " + ItemPath(folder, suite, loop) + "\r\n";
+            if (loop.kind != Kind::kGood)
+                log += "  *** Error: Cannot convert file ***\r\n    reason: " + Reason(loop.kind) +
+                       "\r\n";
+        }
+        if (suite.bUnwritable)
+            log += std::string("  *** Error: Cannot write suite ***\r\n    reason: ") +
+                   kWriteReason + "\r\n";
     }
     return log;
+}
+
+// The status line at the end of a whole run: every loop not installed is counted.
+std::string FinalLabel(const Product& product)
+{
+    size_t listed = 0, failed = 0;
+    for (const Suite& suite : product.suites)
+    {
+        listed += suite.loops.size();
+        for (const Loop& loop : suite.loops)
+            if (suite.bBlocked || suite.bUnwritable || loop.kind != Kind::kGood)
+                failed++;
+    }
+    if (failed == 0)
+        return product.name + " has been successfully installed";
+    return product.name + ": " + std::to_string(failed) + " of " + std::to_string(listed) +
+           " loops could not be installed";
 }
 
 int Check(const Product& product, const std::string& folder, const std::string& outcome)
@@ -229,7 +379,7 @@ int Check(const Product& product, const std::string& folder, const std::string& 
     if (outcome == "noscript")
     {
         ExpectEqual("", log, "the log of a product without script");
-        ExpectLibrary(product, 0, 0);
+        ExpectLibrary(product, 0);
     }
     else if (outcome == "noinstrument")
     {
@@ -241,28 +391,21 @@ int Check(const Product& product, const std::string& folder, const std::string& 
     else if (outcome == "declined")
     {
         ExpectEqual(LoadLog(product, folder), log, "the log");
-        ExpectLibrary(product, 0, 0);
+        ExpectLibrary(product, 0);
     }
     else if (outcome == "installed")
     {
         ExpectEqual(LoadLog(product, folder) + RunLog(product, folder, SIZE_MAX), log, "the log");
-        ExpectLibrary(product, product.suites.size(), SIZE_MAX);
+        ExpectLibrary(product, SIZE_MAX);
     }
     else if (outcome == "cancelled")
     {
         // Ended while the worker was held in the second loop of the first suite: that loop fails
         // as it would have anyway, the first one is in the library, the rest was never begun.
-        const Suite& first = product.suites[0];
-        std::string run = "*** ConvertAllSuites(" + std::to_string(product.suites.size()) +
-                          ") ***\r\n  ConvertSuite: " + first.name + "(" +
-                          std::to_string(first.loops.size()) + ")\r\n";
-        for (size_t i = 0; i < 2; i++)
-            run += "    AddRexFile: " + ItemPath(folder, first, first.loops[i]) + "\r\n";
-        run += "  *** Error: Cannot convert file ***\r\n"
-               "    reason: not a loop file: fewer than 12 bytes\r\n"
-               "*** Installation cancelled ***\r\n";
-        ExpectEqual(LoadLog(product, folder) + run, log, "the log");
-        ExpectLibrary(product, 1, 1);
+        ExpectEqual(LoadLog(product, folder) + RunLog(product, folder, 2) +
+                        "*** Installation cancelled ***\r\n",
+                    log, "the log");
+        ExpectLibrary(product, 2);
     }
     else
     {
@@ -271,22 +414,37 @@ int Check(const Product& product, const std::string& folder, const std::string& 
     }
     return g_failures == 0 ? 0 : 1;
 }
+
+// The advance width of the final status line in the status line's font (bold, kind 2), as the
+// toolkit measures it: the screen must show text that wide from the line's left margin.
+int LabelWidth(const Product& product)
+{
+    XDrawLib draw;
+    draw.SetTextFont(2);
+    return draw.DrawTextSize(FinalLabel(product).c_str()).right;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
+    const char usage[] = "usage: win32_installer_case make|check|label CASE [FOLDER [OUTCOME]]\n";
+    if (argc < 3)
     {
-        fprintf(stderr, "usage: win32_installer_case make|check CASE FOLDER [OUTCOME]\n");
+        fprintf(stderr, usage);
         return 2;
     }
-    const std::string command = argv[1], which = argv[2], folder = argv[3];
+    const std::string command = argv[1], which = argv[2];
     const bool bGrooves = which == "noscript" || which == "noinstrument";
     const Product product = MakeProduct(bGrooves ? "grooves" : which);
-    if (command == "make")
-        return Make(product, folder, which != "noscript", which != "noinstrument") ? 0 : 1;
+    if (command == "label")
+    {
+        printf("%d\n", LabelWidth(product));
+        return 0;
+    }
+    if (command == "make" && argc == 4)
+        return Make(product, argv[3], which != "noscript", which != "noinstrument") ? 0 : 1;
     if (command == "check" && argc == 5)
-        return Check(product, folder, argv[4]);
-    fprintf(stderr, "usage: win32_installer_case make|check CASE FOLDER [OUTCOME]\n");
+        return Check(product, argv[3], argv[4]);
+    fprintf(stderr, usage);
     return 2;
 }

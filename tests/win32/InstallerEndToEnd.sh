@@ -69,6 +69,7 @@ window_of_size() {
 }
 main_window() { wid=$(window_of_size 545 300) && [ -n "$wid" ]; }
 alert_window() { aid=$(window_of_size 460 120) && [ -n "$aid" ]; }
+gone_alert() { ! alert_window; }
 
 # Reads the content area (CX x CY, centred in the X window of wine's edges) into $shot/page.rgb.
 snapshot() {
@@ -89,6 +90,19 @@ expect_pixel() {
   local got
   got=$(pixel "$1" "$2")
   [ "$got" = "$3" ] || fail "$4: pixel ($1,$2) is $got instead of $3"
+}
+
+# ink X0 Y0 X1 Y1: "LEFT RIGHT BOTTOM" of the dark pixels (text) inside that rectangle of the last
+# snapshot, nothing when there are none. Where text is, not its glyphs: GDI's differ from Cairo's.
+ink() {
+  od -An -v -tu1 -w3 "$shot/page.rgb" | awk -v cx="$page_cx" -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" '
+    { x = (NR - 1) % cx; y = int((NR - 1) / cx) }
+    x >= x0 && x <= x1 && y >= y0 && y <= y1 && $1 < 128 && $2 < 128 && $3 < 128 {
+      if (l == "" || x < l) l = x
+      if (r == "" || x > r) r = x
+      if (y > b) b = y
+    }
+    END { if (l != "") print l, r, b }'
 }
 
 # shows ID CX CY X Y R,G,B: a fresh snapshot has that colour at (X, Y); for waiting until a page
@@ -157,25 +171,74 @@ click "$wid" 389 279 545 300
 finish "Decline"
 check_case grooves declined
 
+# The Done page: a button on the right only, no bars (Accept hides Decline before itself, after
+# showing the bars).
+done_page() {
+  snapshot "$wid" 545 300 && [ "$(pixel 448 276)" = 180,180,200 ] &&
+    [ "$(pixel 348 276)" != 180,180,200 ] && [ "$(pixel 20 150)" != 0,0,0 ]
+}
+
+# accept CASE: Accept on the licence page, the run to its end, then the Done page: the status line
+# with text as wide as the case's final label from the line's left margin (an ASCII name's twin
+# beyond ASCII is as wide), the Done button on the right; Decline, the bars and the licence gone.
+# Done ends the program.
+accept() {
+  local width left right
+  click "$wid" 489 279 545 300
+  if ! wait_for 90 "the Done page of $1" done_page; then
+    finish "$1"
+    return
+  fi
+  expect_pixel 522 102 255,255,255 "status line"
+  expect_pixel 444 280 60,60,60 "Done frame"
+  [ "$(pixel 300 250)" != 0,0,80 ] || fail "licence still shown"
+  width=$(wine "$case_program" label "$1" | tr -d '\r')
+  read -r left right _ < <(ink 20 100 524 120)
+  { [ -n "$left" ] && [ "$left" -ge 24 ] && [ "$left" -le 26 ] &&
+    [ "$right" -ge $((24 + width - 3)) ] && [ "$right" -le $((24 + width)) ]; } ||
+    fail "$1: the status line's text spans ${left:-nothing}..${right:-} instead of 24..$((24 + width))"
+  click "$wid" 489 279 545 300
+  finish "Done"
+  check_case "$1" installed
+}
+
+# warning_once: the box about the product's folder, drawn; its message's text kept in $warning_text;
+# Enter, then the licence page and no other box.
+warning_once() {
+  wait_for 120 "the warning" alert_window && wait_for 30 "the warning drawn" shows "$aid" 460 120 363 95 180,180,200 || return
+  warning_text=$(ink 100 35 450 84)
+  xdotool key Return
+  wait_for 30 "the warning to go" gone_alert
+  # The licence page drawn again where the box was.
+  wait_for 30 "the installer's window" main_window &&
+    wait_for 30 "the licence page drawn after the warning" shows "$wid" 545 300 300 200 0,0,80
+  ! alert_window || fail "a second box"
+  licence_logged || fail "the licence page not logged"
+}
+
 echo "== Accept installs every loop, Done ends"
 make_case grooves
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
 wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
-click "$wid" 489 279 545 300
-# The run is over when its last loop is logged and Decline has gone.
-run_over() { log | grep -q 'AddRexFile: .*Low One' && snapshot "$wid" 545 300 && [ "$(pixel 348 276)" != 180,180,200 ]; }
-wait_for 60 "the end of the run" run_over
-wait_for 30 "the Done page drawn" shows "$wid" 545 300 448 276 180,180,200
-# The status line, the Done button on the right; Decline, the bars and the licence are gone.
-expect_pixel 522 102 255,255,255 "status line"
-expect_pixel 444 280 60,60,60 "Done frame"
-expect_pixel 448 276 180,180,200 "Done face"
-[ "$(pixel 348 276)" != 180,180,200 ] || fail "Decline still shown"
-[ "$(pixel 300 250)" != 0,0,80 ] || fail "licence still shown"
-click "$wid" 489 279 545 300
-finish "Done"
-check_case grooves installed
+accept grooves
+
+echo "== loops and suites that fail: the warning, an honest end, the reasons logged"
+make_case failures
+start
+warning_once
+ascii_warning=$warning_text
+[ -n "$ascii_warning" ] || fail "no text in the warning"
+accept failures
+
+echo "== an earlier installation, under a name beyond ASCII: the warning once, then written into"
+make_case duplicate
+start
+warning_once
+# The name's letters have the widths of their ASCII twins (the failures case's name).
+[ "$warning_text" = "$ascii_warning" ] ||
+  fail "the warning's text spans ${warning_text:-nothing} instead of $ascii_warning (left right bottom)"
+accept duplicate
 
 echo "== no script: the script box, Enter ends"
 make_case noscript
