@@ -2,7 +2,8 @@
 # The installer end to end under wine, as a user meets it: quenzar.exe in a product folder of a
 # fresh wine prefix, on an X display of its own (Xvfb), looked at on the screen, clicked and
 # typed into with xdotool, and judged by its exit status and by what it leaves behind (checked
-# by win32_installer_case: the log line for line, data.xml byte for byte, audio bit for bit).
+# by win32_installer_case: the log line for line, data.xml byte for byte, audio bit for bit); its
+# modes without a window by what they print into redirected streams.
 #
 #     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER WINEPREFIX
 set -uo pipefail
@@ -288,6 +289,26 @@ kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its loop"
 rm -f "$held"
 finish "the close box"
 check_case held cancelled
+
+echo "== the modes without a window print into redirected streams"
+# (A GUI program that Windows starts from a console without them joins that console instead.)
+# expect_line WHAT STATUS WANTED FILE ACTUAL_STATUS: FILE holds the line WANTED (CR LF or not).
+expect_line() {
+  [ "$5" -eq "$2" ] || fail "$1: exit status $5 instead of $2"
+  tr -d '\r' <"$4" | grep -Fxq -- "$3" || fail "$1: no line '$3' in: $(cat "$4")"
+}
+program="$work_win\\Product\\Installer\\quenzar.exe"
+usage='Usage: quenzar [OPTION]...'
+hint="quenzar: --unattended installs only with --accept-license; read the licence with 'quenzar --show-license' first"
+wine "$program" --help >"$shot/out" 2>/dev/null
+expect_line "--help into a file" 0 "$usage" "$shot/out" $?
+wine "$program" --help 2>/dev/null | cat >"$shot/out"
+expect_line "--help into a pipe" 0 "$usage" "$shot/out" "${PIPESTATUS[0]}"
+wine "$program" --unattended >/dev/null 2>"$shot/out"
+expect_line "--unattended's hint into a file" 2 "$hint" "$shot/out" $?
+# Redirected by a Windows parent.
+wine cmd /c "$program --help > $work_win\\help.txt" >/dev/null 2>&1
+expect_line "--help into a file of cmd's" 0 "$usage" "$work/help.txt" $?
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "All cases passed."
