@@ -180,9 +180,8 @@ done_page() {
 }
 
 # accept CASE: Accept on the licence page, the run to its end, then the Done page: the status line
-# with text as wide as the case's final label from the line's left margin (an ASCII name's twin
-# beyond ASCII is as wide), the Done button on the right; Decline, the bars and the licence gone.
-# Done ends the program.
+# with text as wide as the case's final label from the line's left margin (kept in $status_text),
+# the Done button on the right; Decline, the bars and the licence gone. Done ends the program.
 accept() {
   local width left right
   click "$wid" 489 279 545 300
@@ -198,6 +197,7 @@ accept() {
   { [ -n "$left" ] && [ "$left" -ge 24 ] && [ "$left" -le 26 ] &&
     [ "$right" -ge $((24 + width - 3)) ] && [ "$right" -le $((24 + width)) ]; } ||
     fail "$1: the status line's text spans ${left:-nothing}..${right:-} instead of 24..$((24 + width))"
+  status_text="${left:-nothing}..${right:-}"
   click "$wid" 489 279 545 300
   finish "Done"
   check_case "$1" installed
@@ -223,6 +223,7 @@ start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
 wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
 accept grooves
+ascii_status=$status_text
 
 echo "== loops and suites that fail: the warning, an honest end, the reasons logged"
 make_case failures
@@ -236,10 +237,13 @@ echo "== an earlier installation, under a name beyond ASCII: the warning once, t
 make_case duplicate
 start
 warning_once
-# The name's letters have the widths of their ASCII twins (the failures case's name).
+# The name's letters have the widths of their ASCII twins' (the name of the cases before), also
+# where the measure of the expected label would share a fault of the drawing's.
 [ "$warning_text" = "$ascii_warning" ] ||
   fail "the warning's text spans ${warning_text:-nothing} instead of $ascii_warning (left right bottom)"
 accept duplicate
+[ "$status_text" = "$ascii_status" ] ||
+  fail "the status line's text spans $status_text instead of its ASCII twin's $ascii_status"
 
 echo "== no script: the script box, Enter ends"
 make_case noscript
