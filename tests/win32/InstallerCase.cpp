@@ -70,6 +70,15 @@ struct Product
     bool bEarlier = false; // an earlier installation left a loop, a note and a half-written file
 };
 
+// The items a suite holds; the script's further ones are logged and left out.
+const size_t kSuiteItems = 64;
+
+// The loops of a suite that a run takes: no more than it holds.
+size_t Held(const Suite& suite)
+{
+    return std::min(suite.loops.size(), kSuiteItems);
+}
+
 // Why a suite is not installed, as the log gives it: replacing a folder by a file is refused
 // as access denied on Windows.
 const char kCreateReason[] = "a file is in the way";
@@ -115,6 +124,12 @@ Product MakeProduct(const std::string& which)
                                    {"Two", EvenLoop(2, 24, 44100, {70}, 13, 5)}}});
         product.suites.push_back({"Blocked", {{"Three", EvenLoop(1, 16, 44100, {80}, 14, 5)}}});
         product.suites.back().bBlocked = true;
+        // One item more than a suite holds.
+        Suite many{"Many", {}};
+        for (uint32_t i = 0; i <= kSuiteItems; i++)
+            many.loops.push_back(
+                {"L" + std::to_string(i), EvenLoop(1, 16, 8000, {10}, 100 + i, 5)});
+        product.suites.push_back(many);
         product.suites.push_back({"Pads", {{"Pad", EvenLoop(2, 16, 44100, {90}, 15, 5)}}});
         product.suites.back().bUnwritable = true;
         return product;
@@ -277,7 +292,7 @@ void ExpectLibrary(const Product& product, size_t begun)
             add(folder);
         if (suite.bUnwritable)
             add(folder + "/data.xml/");
-        const size_t count = std::min(begun, suite.loops.size());
+        const size_t count = std::min(begun, Held(suite));
         begun -= count;
         if (count == 0 || suite.bBlocked || suite.bUnwritable)
             continue;
@@ -314,11 +329,13 @@ std::string LoadLog(const Product& product, const std::string& folder)
     for (const Suite& suite : product.suites)
     {
         log += "  Suite: [" + suite.name + "]\r\n";
-        for (const Loop& loop : suite.loops)
+        for (size_t i = 0; i < suite.loops.size(); i++)
         {
-            log += "    " + ItemPath(folder, suite, loop) + "\r\n";
-            if (loop.kind == Kind::kMissing)
+            log += "    " + ItemPath(folder, suite, suite.loops[i]) + "\r\n";
+            if (suite.loops[i].kind == Kind::kMissing)
                 log += "  *** Error: File not found ***\r\n";
+            if (i >= kSuiteItems)
+                log += "  *** Error: Too many files in suite ***\r\n";
         }
     }
     return log + "*** Display the license ***\r\n";
@@ -332,8 +349,8 @@ std::string RunLog(const Product& product, const std::string& folder, size_t beg
     {
         if (begun == 0)
             break;
-        log += "  ConvertSuite: " + suite.name + "(" + std::to_string(suite.loops.size()) + ")\r\n";
-        const size_t count = std::min(begun, suite.loops.size());
+        log += "  ConvertSuite: " + suite.name + "(" + std::to_string(Held(suite)) + ")\r\n";
+        const size_t count = std::min(begun, Held(suite));
         begun -= count;
         if (suite.bBlocked)
         {
@@ -363,8 +380,9 @@ std::string FinalLabel(const Product& product)
     for (const Suite& suite : product.suites)
     {
         listed += suite.loops.size();
-        for (const Loop& loop : suite.loops)
-            if (suite.bBlocked || suite.bUnwritable || loop.kind != Kind::kGood)
+        for (size_t i = 0; i < suite.loops.size(); i++)
+            if (suite.bBlocked || suite.bUnwritable || suite.loops[i].kind != Kind::kGood ||
+                i >= kSuiteItems)
                 failed++;
     }
     if (failed == 0)
