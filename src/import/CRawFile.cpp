@@ -3,7 +3,7 @@
 #include "QorPath.h"
 #include "QorString.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -31,16 +31,13 @@ bool CRawFile::OnOpen(const char* path)
         return false;
     }
     // A folder or a device would open but not read as a file; a FIFO would block the open.
-    m_hFile = QorOpenRegularFile(m_path, m_openError);
+    uint64_t size = 0;
+    m_hFile = QorOpenRegularFile(m_path, m_openError, size);
     if (!m_hFile)
         return false;
-    long size = -1;
-    if (fseek(m_hFile, 0, SEEK_END) == 0)
-        size = ftell(m_hFile);
-    if (size < 0 || size > INT32_MAX || fseek(m_hFile, 0, SEEK_SET) != 0)
+    if (size > INT32_MAX)
     {
-        m_openError = size > INT32_MAX || (size < 0 && errno == EOVERFLOW) ? QorErr::kTooLarge
-                                                                         : QorErr::kOther;
+        m_openError = QorErr::kTooLarge;
         fclose(m_hFile);
         m_hFile = nullptr;
         return false;
@@ -100,8 +97,10 @@ void CRawFile::LoadBloc(int32_t iBloc)
     m_nCurrentBlocSize = 0;
     if (start >= m_dwFileSize)
         return;
+    // Never past the end, which would take one more call to find.
+    const long long size = std::min<long long>(m_dwCacheSize, m_dwFileSize - start);
     m_nCurrentBlocSize = static_cast<int32_t>(
-        ReadAt(static_cast<uint32_t>(start), m_buffer.data(), static_cast<size_t>(m_dwCacheSize)));
+        ReadAt(static_cast<uint32_t>(start), m_buffer.data(), static_cast<size_t>(size)));
 }
 
 bool CRawFile::OnRead(void* pBuffer, int nBytes)
