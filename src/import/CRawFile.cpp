@@ -42,6 +42,8 @@ bool CRawFile::OnOpen(const char* path)
         m_hFile = nullptr;
         return false;
     }
+    // The stream caches blocks itself: reads go to the file as they are asked for.
+    setvbuf(m_hFile, nullptr, _IONBF, 0);
     m_dwFileSize = static_cast<uint32_t>(size);
     m_handlePos = 0;
     return true;
