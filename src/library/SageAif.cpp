@@ -13,7 +13,7 @@ namespace
 // Samples are converted in blocks of this many, and go to the file once this many bytes have
 // gathered: few large writes, without a copy through the file's buffer.
 const long kBlock = 65536;
-const size_t kFlushBytes = 512 * 1024;
+const size_t kFlushBytes = 256 * 1024;
 } // namespace
 
 SageAif::SageAif() : m_channel(0), m_bitDepth(0), m_dest{} {}
