@@ -2,7 +2,12 @@
 #include "SampleFloat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 LoopInstance::LoopInstance(LoopFile&& file)
     : m_file(std::move(file)), m_previewTempo(uint32_t(m_file.Info().fTempo)),
@@ -42,6 +47,56 @@ void RenderLayout(const uint8_t* in, uint64_t frames, float* const* buffers, uin
             right[k] = FloatFromSample(LoopFile::SampleAt<Wide>(in + width), Wide);
     }
 }
+
+#if defined(__SSE2__)
+// Four 24-bit samples from p on, as FloatFromSample gives them. Each is read as the top of a
+// big-endian 32-bit word, as SampleAt reads it: the kept audio has a byte to spare at its end.
+inline __m128 FloatsFrom24(const uint8_t* p)
+{
+    uint32_t w[4];
+    for (int i = 0; i < 4; i++)
+    {
+        memcpy(&w[i], p + 3 * i, 4);
+        w[i] = __builtin_bswap32(w[i]);
+    }
+    const __m128i v = _mm_set_epi32(int32_t(w[3]), int32_t(w[2]), int32_t(w[1]), int32_t(w[0]));
+    // The arithmetic shift brings the sign of the top byte down.
+    return _mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 8)), _mm_set1_ps(8388607.0f));
+}
+
+// The 24-bit layouts, which the compiler leaves scalar: four frames at a time, the rest one by
+// one.
+template <> void RenderLayout<1, true>(const uint8_t* in, uint64_t frames, float* const* buffers,
+                                       uint64_t at)
+{
+    float* left = buffers[0] + at;
+    uint64_t k = 0;
+    for (; k + 4 <= frames; k += 4, in += 12)
+        _mm_storeu_ps(left + k, FloatsFrom24(in));
+    for (; k < frames; ++k, in += 3)
+        left[k] = FloatFromSample(LoopFile::SampleAt<true>(in), true);
+}
+
+template <> void RenderLayout<2, true>(const uint8_t* in, uint64_t frames, float* const* buffers,
+                                       uint64_t at)
+{
+    float* left = buffers[0] + at;
+    float* right = buffers[1] + at;
+    uint64_t k = 0;
+    for (; k + 4 <= frames; k += 4, in += 24)
+    {
+        const __m128 a = FloatsFrom24(in);
+        const __m128 b = FloatsFrom24(in + 12);
+        _mm_storeu_ps(left + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+        _mm_storeu_ps(right + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    }
+    for (; k < frames; ++k, in += 6)
+    {
+        left[k] = FloatFromSample(LoopFile::SampleAt<true>(in), true);
+        right[k] = FloatFromSample(LoopFile::SampleAt<true>(in + 3), true);
+    }
+}
+#endif
 } // namespace
 
 void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buffers,

@@ -3,7 +3,7 @@
 #include "QorPath.h"
 #include "QorString.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -31,21 +31,21 @@ bool CRawFile::OnOpen(const char* path)
         return false;
     }
     // A folder or a device would open but not read as a file; a FIFO would block the open.
-    m_hFile = QorOpenRegularFile(m_path, m_openError);
+    uint64_t size = 0;
+    m_hFile = QorOpenRegularFile(m_path, m_openError, size);
     if (!m_hFile)
         return false;
-    long size = -1;
-    if (fseek(m_hFile, 0, SEEK_END) == 0)
-        size = ftell(m_hFile);
-    if (size < 0 || size > INT32_MAX || fseek(m_hFile, 0, SEEK_SET) != 0)
+    if (size > INT32_MAX)
     {
-        m_openError = size > INT32_MAX || (size < 0 && errno == EOVERFLOW) ? QorErr::kTooLarge
-                                                                         : QorErr::kOther;
+        m_openError = QorErr::kTooLarge;
         fclose(m_hFile);
         m_hFile = nullptr;
         return false;
     }
+    // The stream caches blocks itself: reads go to the file as they are asked for.
+    setvbuf(m_hFile, nullptr, _IONBF, 0);
     m_dwFileSize = static_cast<uint32_t>(size);
+    m_handlePos = 0;
     return true;
 }
 
@@ -79,20 +79,30 @@ void CRawFile::OnRewind(unsigned long dwOffset)
     m_dwFilePos = dwOffset > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(dwOffset);
 }
 
+// Reads size bytes at start into out; the count read.
+size_t CRawFile::ReadAt(uint32_t start, void* out, size_t size)
+{
+    if (start != m_handlePos && fseek(m_hFile, static_cast<long>(start), SEEK_SET) != 0)
+    {
+        m_handlePos = kUnknownPos;
+        return 0;
+    }
+    const size_t got = fread(out, 1, size, m_hFile);
+    m_handlePos = got == size ? start + static_cast<uint32_t>(got) : kUnknownPos;
+    return got;
+}
+
 void CRawFile::LoadBloc(int32_t iBloc)
 {
-    // The handle stands at the next block after a full block, and at block 0 after the open.
-    const bool follows =
-        iBloc == m_iCurrentBloc + 1 && (m_iCurrentBloc < 0 || m_nCurrentBlocSize == m_dwCacheSize);
     const long long start = static_cast<long long>(iBloc) * m_dwCacheSize;
     m_iCurrentBloc = iBloc;
     m_nCurrentBlocSize = 0;
     if (start >= m_dwFileSize)
         return;
-    if (!follows && fseek(m_hFile, static_cast<long>(start), SEEK_SET) != 0)
-        return;
+    // Never past the end, which would take one more call to find.
+    const long long size = std::min<long long>(m_dwCacheSize, m_dwFileSize - start);
     m_nCurrentBlocSize = static_cast<int32_t>(
-        fread(m_buffer.data(), 1, static_cast<size_t>(m_dwCacheSize), m_hFile));
+        ReadAt(static_cast<uint32_t>(start), m_buffer.data(), static_cast<size_t>(size)));
 }
 
 bool CRawFile::OnRead(void* pBuffer, int nBytes)
@@ -100,13 +110,28 @@ bool CRawFile::OnRead(void* pBuffer, int nBytes)
     if (!m_hFile || nBytes < 0)
         return false;
     uint8_t* out = static_cast<uint8_t*>(pBuffer);
+    const uint32_t blocSize = static_cast<uint32_t>(m_dwCacheSize);
     while (nBytes > 0)
     {
-        const int32_t bloc =
-            static_cast<int32_t>(m_dwFilePos / static_cast<uint32_t>(m_dwCacheSize));
+        const int32_t bloc = static_cast<int32_t>(m_dwFilePos / blocSize);
+        const uint32_t offset = m_dwFilePos - static_cast<uint32_t>(bloc) * blocSize;
+        // Whole blocks go straight to the caller, without a copy through the cache.
+        if (offset == 0 && static_cast<uint32_t>(nBytes) >= blocSize && bloc != m_iCurrentBloc)
+        {
+            const uint32_t whole = static_cast<uint32_t>(nBytes) / blocSize * blocSize;
+            const uint32_t want = m_dwFilePos < m_dwFileSize && whole > m_dwFileSize - m_dwFilePos
+                                      ? m_dwFileSize - m_dwFilePos
+                                      : whole;
+            const size_t got = m_dwFilePos < m_dwFileSize ? ReadAt(m_dwFilePos, out, want) : 0;
+            out += got;
+            nBytes -= static_cast<int>(got);
+            m_dwFilePos += static_cast<uint32_t>(got);
+            if (got < whole)
+                return false;
+            continue;
+        }
         if (bloc != m_iCurrentBloc)
             LoadBloc(bloc);
-        const uint32_t offset = m_dwFilePos - static_cast<uint32_t>(bloc) * m_dwCacheSize;
         if (offset >= static_cast<uint32_t>(m_nCurrentBlocSize))
             return false;
         const uint32_t left = static_cast<uint32_t>(m_nCurrentBlocSize) - offset;

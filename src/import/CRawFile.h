@@ -36,6 +36,9 @@ class CRawFile : public CDataStream
     virtual void OnClose();
 
   private:
+    static constexpr uint32_t kUnknownPos = UINT32_MAX;
+
+    size_t ReadAt(uint32_t start, void* out, size_t size);
     void LoadBloc(int32_t iBloc);
 
     int32_t m_nCurrentBlocSize = 0;
@@ -44,6 +47,7 @@ class CRawFile : public CDataStream
     std::vector<uint8_t> m_buffer;
     int32_t m_iCurrentBloc = -1;
     uint32_t m_dwFilePos = 0;
+    uint32_t m_handlePos = kUnknownPos; // where the handle stands
     uint32_t m_dwFileSize = 0;
     int32_t m_dwCacheSize = kDefaultBlocSize;
     QorErr m_openError = QorErr::kNone;

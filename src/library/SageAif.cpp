@@ -10,9 +10,10 @@
 
 namespace
 {
-// Samples are converted in blocks of this many before they go to the file: a block of frames
-// of the converter in one write.
+// Samples are converted in blocks of this many, and go to the file once this many bytes have
+// gathered: few large writes, without a copy through the file's buffer.
 const long kBlock = 65536;
+const size_t kFlushBytes = 256 * 1024;
 } // namespace
 
 SageAif::SageAif() : m_channel(0), m_bitDepth(0), m_dest{} {}
@@ -35,6 +36,7 @@ void SageAif::Discard()
 bool SageAif::CreateAif(const char* path, long dwLen, long dwRate, int channel, int bitDepth)
 {
     Discard();
+    m_pending = 0;
     m_channel = channel;
     m_bitDepth = bitDepth;
     char temp[sizeof m_path];
@@ -70,13 +72,23 @@ void SageAif::AddConverted(const float* pAudio, long count, int bitDepth)
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
-        m_bytes.resize(static_cast<size_t>(n) * 3);
-        size_t size =
-            PackSamplesBigEndian(pAudio, static_cast<size_t>(n), bitDepth, m_bytes.data());
-        AddByteArray(m_bytes.data(), static_cast<int>(size));
+        const size_t room = m_pending + static_cast<size_t>(n) * 3;
+        if (m_bytes.size() < room)
+            m_bytes.resize(room);
+        m_pending += PackSamplesBigEndian(pAudio, static_cast<size_t>(n), bitDepth,
+                                          m_bytes.data() + m_pending);
+        if (m_pending >= kFlushBytes)
+            Flush();
         pAudio += n;
         count -= n;
     }
+}
+
+void SageAif::Flush()
+{
+    if (m_pending > 0)
+        AddByteArray(m_bytes.data(), static_cast<int>(m_pending));
+    m_pending = 0;
 }
 
 void SageAif::AddAudio(const float* pAudio, long count)
@@ -97,6 +109,7 @@ void SageAif::AddAudio24(const float* pAudio, long count)
 
 void SageAif::AddAudio(const short* pAudio, long count)
 {
+    Flush();
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
@@ -115,6 +128,7 @@ void SageAif::AddAudio(const short* pAudio, long count)
 
 void SageAif::AddAudio(const short* pAudioL, const short* pAudioR, long count)
 {
+    Flush();
     while (count > 0 && IsOpen())
     {
         long n = count < kBlock ? count : kBlock;
@@ -140,6 +154,7 @@ bool SageAif::CloseAif()
 {
     if (!IsOpen())
         return false;
+    Flush();
     while (m_ChunkLevel > 0)
         CloseChunk();
     char temp[sizeof m_path];

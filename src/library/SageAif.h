@@ -38,9 +38,13 @@ class SageAif : public CExpRiff
     int m_channel;
     int m_bitDepth;
     char m_dest[kQorLongPathSize];      // where the file goes once complete
-    std::vector<unsigned char> m_bytes; // a block of samples converted for the file
+    std::vector<unsigned char> m_bytes; // samples converted for the file
+    size_t m_pending = 0;               // of them, not yet written
+
 
   private:
     void AddConverted(const float* pAudio, long count, int bitDepth);
+    // Writes the samples converted so far.
+    void Flush();
     void Discard();
 };

@@ -21,40 +21,4 @@ inline int32_t SampleFromFloat(float value, int bitDepth)
 // Converts count samples by SampleFromFloat and stores each in bitDepth / 8 bytes, most
 // significant first (the audio file's order); the same bytes as one item at a time. Returns the
 // number of bytes stored. bitDepth is 16 or 24.
-inline size_t PackSamplesBigEndian(const float* in, size_t count, int bitDepth, unsigned char* out)
-{
-    // The rule and the byte order in two passes over a chunk: each is a loop the compiler turns
-    // into vector code, which the three bytes of a 24-bit sample keep a fused loop from being.
-    const bool wide = bitDepth == 24;
-    int32_t values[256];
-    unsigned char* p = out;
-    for (size_t done = 0; done < count;)
-    {
-        const size_t n = count - done < 256 ? count - done : 256;
-        if (wide)
-        {
-            for (size_t i = 0; i < n; i++)
-                values[i] = SampleFromFloat(in[done + i], 24);
-            for (size_t i = 0; i < n; i++, p += 3)
-            {
-                const uint32_t v = static_cast<uint32_t>(values[i]);
-                p[0] = static_cast<unsigned char>(v >> 16);
-                p[1] = static_cast<unsigned char>(v >> 8);
-                p[2] = static_cast<unsigned char>(v);
-            }
-        }
-        else
-        {
-            for (size_t i = 0; i < n; i++)
-                values[i] = SampleFromFloat(in[done + i], 16);
-            for (size_t i = 0; i < n; i++, p += 2)
-            {
-                const uint32_t v = static_cast<uint32_t>(values[i]);
-                p[0] = static_cast<unsigned char>(v >> 8);
-                p[1] = static_cast<unsigned char>(v);
-            }
-        }
-        done += n;
-    }
-    return static_cast<size_t>(p - out);
-}
+size_t PackSamplesBigEndian(const float* in, size_t count, int bitDepth, unsigned char* out);

@@ -61,7 +61,8 @@ TEST(CRawFile, ReadsAnywhereInAnyOrder)
         long pos;
         int count;
     } reads[] = {{0, 1},         {32767, 2},     {32768, 32768}, {10, 20},    {99999, 1},
-                 {65530, 34464}, {50000, 50000}, {32766, 3},     {0, 100000}, {98303, 1000}};
+                 {65530, 34464}, {50000, 50000}, {32766, 3},     {0, 100000}, {98303, 1000},
+                 {0, 65536},     {65536, 100},   {0, 32768},     {32768, 67232}, {98304, 1696}};
     for (const auto& r : reads)
     {
         file.Rewind(r.pos);
@@ -105,6 +106,15 @@ TEST(CRawFile, ReadsPastTheEndFail)
     std::vector<unsigned char> got(60, 0xEE);
     EXPECT_FALSE(file.GetNumber(got.data(), 1, 60));
     EXPECT_EQ(Slice(bytes, 50, 50), Slice(got, 0, 50));
+
+    // So does one of whole blocks, which bypasses the cache.
+    const std::vector<unsigned char> large = PatternBytes(100000);
+    CRawFile big;
+    ASSERT_TRUE(big.OpenFile(folder.Write("long.bin", large).c_str()));
+    big.Rewind(32768);
+    std::vector<unsigned char> tail(98304, 0xEE);
+    EXPECT_FALSE(big.GetNumber(tail.data(), 1, 98304));
+    EXPECT_EQ(Slice(large, 32768, 67232), Slice(tail, 0, 67232));
 
     // Once the end is reached, every further read fails.
     CRawFile whole;

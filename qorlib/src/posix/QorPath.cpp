@@ -35,7 +35,7 @@ FILE* QorFileOpen(const char* path, const char* mode)
     return fopen(path, mode);
 }
 
-FILE* QorOpenRegularFile(const char* path, QorErr& error)
+FILE* QorOpenRegularFile(const char* path, QorErr& error, uint64_t& size)
 {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -55,6 +55,7 @@ FILE* QorOpenRegularFile(const char* path, QorErr& error)
         return nullptr;
     }
     error = QorErr::kNone;
+    size = static_cast<uint64_t>(st.st_size);
     return file;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "QorError.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -24,8 +25,8 @@ const char* QorLeafName(const char* path);
 [[nodiscard]] FILE* QorFileOpen(const char* path, const char* mode);
 // Opens path for reading in binary mode when it is a regular file. The type is tested on the
 // open file, so nothing swapped in between can take its place, and opening never waits (a pipe
-// is refused, not waited on). Null with the reason in error otherwise.
-[[nodiscard]] FILE* QorOpenRegularFile(const char* path, QorErr& error);
+// is refused, not waited on). Its size in size; null with the reason in error otherwise.
+[[nodiscard]] FILE* QorOpenRegularFile(const char* path, QorErr& error, uint64_t& size);
 // Reads the whole file at path into bytes; false (bytes empty) when it cannot be read.
 [[nodiscard]] bool QorReadFile(const char* path, std::string& bytes);
 // Renames oldname to newname, replacing a file that has that name, as one step where the

@@ -59,7 +59,7 @@ FILE* QorFileOpen(const char* path, const char* mode)
     return wide.empty() || wideMode.empty() ? nullptr : _wfopen(wide.c_str(), wideMode.c_str());
 }
 
-FILE* QorOpenRegularFile(const char* path, QorErr& error)
+FILE* QorOpenRegularFile(const char* path, QorErr& error, uint64_t& size)
 {
     // A folder does not open as a file here, and Windows has no pipe in the file system's
     // folders, so the type test can come first.
@@ -83,6 +83,7 @@ FILE* QorOpenRegularFile(const char* path, QorErr& error)
         return nullptr;
     }
     error = QorErr::kNone;
+    size = static_cast<uint64_t>(st.st_size);
     return file;
 }
 
