@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -20,7 +18,7 @@ class RexLoader : public ::testing::Test
     void SetUp() override
     {
         m_log = m_folder / "stub.log";
-        std::ofstream(m_log).flush();
+        ASSERT_TRUE(WriteFile(m_log, ""));
         ASSERT_TRUE(QevFileExist(m_log.c_str()));
         SetLog(m_log);
     }
@@ -37,13 +35,7 @@ class RexLoader : public ::testing::Test
     }
 
     // Open and close calls the stub has logged so far, one word per line.
-    std::string StubLog() const
-    {
-        std::ifstream in(m_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string StubLog() const { return ReadFile(m_log); }
 
     ImportTestFolder m_folder;
     std::string m_log;

@@ -46,10 +46,7 @@ TEST(InfoCommand, JsonOfTheExample)
     const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
     const ProgramResult r = RunTool({"info", "--json", path});
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
-              "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
-              "{\"ppqPos\":0,\"frames\":2},{\"ppqPos\":15360,\"frames\":2}]}\n",
-              r.out);
+    EXPECT_EQ(kExampleJson, r.out);
 }
 
 TEST(InfoCommand, ReadsWhatPackWrote)
