@@ -34,7 +34,7 @@ class RexLoader : public ::testing::Test
         putenv(&setting[0]);
     }
 
-    // Open and close calls the stub has logged so far, one word per line.
+    // Open and close calls the stub has logged so far, one word per line, written in text mode.
     std::string StubLog() const { return ReadFile(m_log); }
 
     ImportTestFolder m_folder;
@@ -81,23 +81,23 @@ TEST_F(RexLoader, EveryBindingReachesItsOwnEntry)
 TEST_F(RexLoader, CountsLoadsAndClosesAtZero)
 {
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     EXPECT_EQ(kREXImplError_DLLAlreadyLoaded, REXLoadDLLFrom(REXSTUB_OK));
     EXPECT_EQ(kREXImplError_DLLAlreadyLoaded, REXLoadDLL());
-    EXPECT_EQ("open\n", StubLog()) << "a counted load does not open again";
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog()) << "a counted load does not open again";
     REXUnloadDLL();
     REXUnloadDLL();
     EXPECT_EQ(51, REXCreate(nullptr, nullptr, 0, nullptr, nullptr)) << "still loaded at count 1";
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     REXUnloadDLL();
-    EXPECT_EQ("open\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\n"), StubLog());
     EXPECT_EQ(kREXImplError_DLLNotLoaded, REXCreate(nullptr, nullptr, 0, nullptr, nullptr));
     REXUnloadDLL(); // below zero: nothing
-    EXPECT_EQ("open\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\n"), StubLog());
     // Loadable again afterwards.
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
     REXUnloadDLL();
-    EXPECT_EQ("open\nclose\nopen\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\nopen\nclose\n"), StubLog());
 }
 
 TEST_F(RexLoader, UnusableLibrariesAreRefusedAndNothingStaysLoaded)
@@ -123,7 +123,7 @@ TEST_F(RexLoader, UnusableLibrariesAreRefusedAndNothingStaysLoaded)
             << c.what;
     }
     // Only the library whose Open failed was opened, and none was closed.
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     // A failed load leaves the loader ready for a good one.
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
     REXUnloadDLL();
