@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "ExpectedTexts.h"
 #include "InstallerRun.h"
 #include "LoopWriter.h"
@@ -1210,7 +1211,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
         // A library on 1 MB: room for the script's lines, not for the product's audio.
         const std::string small = run.Support() + "small/";
         fs::create_directories(small);
-        if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
+        if (RunProgram("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", small}).status != 0)
             GTEST_SKIP() << "no tmpfs to be had";
         fs::create_directories(small + "SAGE");
         Product product = Kit();
@@ -1243,7 +1244,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
                       run.Stderr());
         }
         const std::vector<std::string> tree = Tree(root + "User Libraries");
-        EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
+        EXPECT_EQ(0, RunProgram("umount", {small}).status);
         EXPECT_EQ(std::vector<std::string>{}, tree);
         EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space ("))
             << run.LogText();

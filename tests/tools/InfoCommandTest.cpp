@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace toolrun;
 
 namespace
@@ -113,7 +115,7 @@ TEST(InfoCommand, SaysSoWithoutItsLibrary)
 {
     TempFolder dir;
     const std::string lonely = dir / "quenzar-tool";
-    ASSERT_EQ(0, std::system(("cp '" + std::string(QZ_TOOL_PATH) + "' '" + lonely + "'").c_str()));
+    ASSERT_TRUE(std::filesystem::copy_file(QZ_TOOL_PATH, lonely));
     const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
     const ProgramResult r = RunProgram(lonely, {"info", path});
     EXPECT_EQ(1, r.status);
