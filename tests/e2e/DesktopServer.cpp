@@ -68,7 +68,7 @@ bool DesktopServer::Start(std::string* pError)
         (m_kind == kXorgDummy && (!WriteFile(m_folder / "xorg.conf", XorgConf(m_cx, m_cy)) ||
                                   !MakeFolders(m_folder / "xorg.conf.d"))))
     {
-        *pError = "no temporary folder";
+        *pError = "no temporary folder for the server's files";
         return false;
     }
     // The server must not reset when the last client leaves, which would drop connections made
