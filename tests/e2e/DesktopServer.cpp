@@ -1,5 +1,7 @@
 #include "DesktopServer.h"
 
+#include "ChildProcess.h"
+#include "TestFiles.h"
 #include "XlibColorSafe.h"
 #include <cairo.h>
 #include <fcntl.h>
@@ -52,35 +54,22 @@ std::string XorgConf(int cx, int cy)
 
 } // namespace
 
-DesktopServer::DesktopServer(Kind kind, int cx, int cy) : m_kind(kind), m_cx(cx), m_cy(cy)
-{
-    char pattern[] = "/tmp/qz-desktop-XXXXXX";
-    if (mkdtemp(pattern))
-        m_folder = std::string(pattern) + "/";
-}
+DesktopServer::DesktopServer(Kind kind, int cx, int cy) : m_kind(kind), m_cx(cx), m_cy(cy) {}
 
 DesktopServer::~DesktopServer()
 {
     StopWindowManager();
     Stop(m_server);
-    if (!m_folder.empty())
-    {
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
 }
 
 bool DesktopServer::Start(std::string* pError)
 {
-    if (m_folder.empty())
+    if (m_folder.Path().empty() ||
+        (m_kind == kXorgDummy && (!WriteFile(m_folder / "xorg.conf", XorgConf(m_cx, m_cy)) ||
+                                  !MakeFolders(m_folder / "xorg.conf.d"))))
     {
-        *pError = "no temporary folder";
+        *pError = "no temporary folder for the server's files";
         return false;
-    }
-    if (m_kind == kXorgDummy)
-    {
-        std::ofstream(m_folder + "xorg.conf") << XorgConf(m_cx, m_cy);
-        fs::create_directories(m_folder + "xorg.conf.d");
     }
     // The server must not reset when the last client leaves, which would drop connections made
     // meanwhile. A display number that no other server holds, as scripts/test finds one, above the
@@ -103,30 +92,29 @@ bool DesktopServer::Start(std::string* pError)
                     "tcp"};
         else
             argv = {"Xorg",       display,
-                    "-config",    m_folder + "xorg.conf",
-                    "-configdir", m_folder + "xorg.conf.d",
-                    "-logfile",   m_folder + "Xorg.log",
+                    "-config",    m_folder / "xorg.conf",
+                    "-configdir", m_folder / "xorg.conf.d",
+                    "-logfile",   m_folder / "Xorg.log",
                     "-noreset",   "-nolisten",
                     "tcp",        "-novtswitch",
                     "-sharevts"};
-        m_server = Spawn(argv, m_folder + "server.txt");
+        m_server = Spawn(argv, m_folder / "server.txt");
         setenv("DISPLAY", display.c_str(), 1);
         if (!WaitForServer(n))
             Stop(m_server);
     }
     if (m_server < 0)
     {
-        std::ifstream log(m_folder + (m_kind == kXvfb ? "server.txt" : "Xorg.log"));
-        *pError = std::string(m_kind == kXvfb ? "Xvfb" : "Xorg") +
-                  " did not start: " + std::string(std::istreambuf_iterator<char>(log), {});
+        *pError = std::string(m_kind == kXvfb ? "Xvfb" : "Xorg") + " did not start: " +
+                  ReadFile(m_folder / (m_kind == kXvfb ? "server.txt" : "Xorg.log"));
         return false;
     }
     if (m_kind == kXorgDummy)
     {
         // No monitor but those of the test: the output off, the whole virtual screen kept.
         const std::string size = std::to_string(m_cx) + "x" + std::to_string(m_cy);
-        if (Run({"xrandr", "--output", "DUMMY0", "--off"}) != 0 ||
-            Run({"xrandr", "--fb", size}) != 0)
+        if (RunProgram("xrandr", {"--output", "DUMMY0", "--off"}).status != 0 ||
+            RunProgram("xrandr", {"--fb", size}).status != 0)
         {
             *pError = "xrandr could not set the screen up";
             return false;
@@ -170,18 +158,16 @@ bool DesktopServer::StartWindowManager()
         return true;
     // Openbox runs the startup command once it manages windows; a window mapped before that
     // may stay unmanaged.
-    const std::string ready = m_folder + "openbox-ready";
+    const std::string ready = m_folder / "openbox-ready";
     m_manager =
-        Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, m_folder + "openbox.txt");
+        Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready}, m_folder / "openbox.txt");
     const auto deadline = std::chrono::steady_clock::now() + kPatience;
     while (!fs::exists(ready))
     {
         if (std::chrono::steady_clock::now() > deadline || m_manager < 0 ||
             waitpid(m_manager, nullptr, WNOHANG) == m_manager)
         {
-            std::ifstream log(m_folder + "openbox.txt");
-            std::cerr << "openbox: " << std::string(std::istreambuf_iterator<char>(log), {})
-                      << "\n";
+            std::cerr << "openbox: " << ReadFile(m_folder / "openbox.txt") << "\n";
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -192,15 +178,6 @@ bool DesktopServer::StartWindowManager()
 void DesktopServer::StopWindowManager()
 {
     Stop(m_manager);
-}
-
-int DesktopServer::Run(const std::vector<std::string>& argv)
-{
-    pid_t pid = Spawn(argv, "/dev/null");
-    int status = -1;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void DesktopServer::Screenshot(const std::string& name)

@@ -3,6 +3,8 @@
 // dummy video driver (which, unlike Xvfb, takes RandR monitors), optionally with the openbox
 // window manager. Started before the program's first X connection, it becomes the program's
 // DISPLAY.
+#include "TempFolder.h"
+
 #include <sys/types.h>
 
 #include <string>
@@ -31,8 +33,6 @@ class DesktopServer
     bool StartWindowManager();
     void StopWindowManager();
 
-    // Runs a program of the desktop (xrandr, xdotool) on this server: its exit status.
-    static int Run(const std::vector<std::string>& argv);
     // When QZ_SCREENSHOTS names a folder, saves the whole screen there as name.png, for people
     // to look at what the tests see.
     static void Screenshot(const std::string& name);
@@ -47,7 +47,7 @@ class DesktopServer
     Kind m_kind;
     int m_cx;
     int m_cy;
-    std::string m_folder;
+    TempFolder m_folder; // the server's configuration and logs
     pid_t m_server = -1;
     pid_t m_manager = -1;
 };

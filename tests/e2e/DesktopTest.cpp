@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DesktopServer.h"
 #include "InstallerRun.h"
 #include "X11Display.h"
@@ -28,10 +29,6 @@ namespace
 {
 const int kScreenCx = 1920;
 const int kScreenCy = 1080;
-// The window's controls, in the window's own coordinates.
-const int kAcceptX = 489, kAcceptY = 279;
-const int kDeclineX = 389, kDeclineY = 279;
-const int kAcceptLeft = 444, kAcceptRight = 534, kButtonTop = 270, kButtonBottom = 289;
 const char kProduct[] = "Tessary Grooves";
 const uint32_t kLicenceBack = Rgb(0, 0, 80);
 const uint32_t kLicenceText = Rgb(255, 255, 200);
@@ -165,7 +162,7 @@ void CloseBox(Window w)
 // A key typed on the keyboard: it goes to whichever window has the focus.
 void Type(const char* key)
 {
-    ASSERT_EQ(0, DesktopServer::Run({"xdotool", "key", key}));
+    ASSERT_EQ(0, RunProgram("xdotool", {"key", key}).status);
 }
 
 // The licence page once it is drawn whole, with the licence text, at the scale.
@@ -176,9 +173,12 @@ Image LicencePage(InstallerRun& run, int scale)
         run.MainWindow(),
         [&](const Image& image)
         {
-            return image.cx == 545 * scale &&
-                   image.At((kAcceptLeft + 2) * scale, 276 * scale) == Rgb(180, 180, 200) &&
-                   image.Holds(11 * scale, 86 * scale, 463 * scale, 102 * scale, kLicenceText);
+            return image.cx == kWindowCx * scale &&
+                   image.At((kRightButton.left + 2) * scale, kButtonFaceY * scale) ==
+                       Rgb(180, 180, 200) &&
+                   image.Holds(kLicenceFirstLine.left * scale, kLicenceFirstLine.top * scale,
+                               kLicenceFirstLine.right * scale, kLicenceFirstLine.bottom * scale,
+                               kLicenceText);
         },
         &shot);
     return shot;
@@ -221,7 +221,8 @@ TEST_F(DesktopTest, FramedWindowWithItsContentCentredAndItsNames)
     const Window main = run.MainWindow();
 
     // The content area, not the frame, is in the middle of the screen.
-    EXPECT_EQ(std::vector<int>({(kScreenCx - 545) / 2, (kScreenCy - 300) / 2, 545, 300}),
+    EXPECT_EQ(std::vector<int>(
+                  {(kScreenCx - kWindowCx) / 2, (kScreenCy - kWindowCy) / 2, kWindowCx, kWindowCy}),
               Geometry(main));
     // The frame is there, with its title bar above the content.
     const Window frame = Parent(main);
@@ -248,7 +249,7 @@ TEST_F(DesktopTest, FramedWindowWithItsContentCentredAndItsNames)
 
     LicencePage(run, 1);
     DesktopServer::Screenshot("framed and centred");
-    run.Click(main, kDeclineX, kDeclineY);
+    run.Click(main, kDecline);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -271,7 +272,7 @@ TEST_F(DesktopTest, DuplicateFolderWarningAnsweredByReturnAfterAClickOnTheMainWi
         Type(key);
         EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(alert) || !run.IsRunning(); }));
         EXPECT_TRUE(run.IsRunning());
-        run.Click(run.MainWindow(), kDeclineX, kDeclineY);
+        run.Click(run.MainWindow(), kDecline);
         EXPECT_EQ(0, run.WaitExit());
     }
 }
@@ -302,7 +303,7 @@ TEST_F(DesktopTest, TheClickThatActivatesTheInstallerPressesNothing)
         ;
 
     // The first click on "Decline" only brings the installer to the front.
-    run.Click(main, kDeclineX, kDeclineY);
+    run.Click(main, kDecline);
     ASSERT_TRUE(run.WaitUntil(
         [&]
         {
@@ -313,7 +314,7 @@ TEST_F(DesktopTest, TheClickThatActivatesTheInstallerPressesNothing)
     EXPECT_TRUE(run.IsRunning());
 
     // The next click presses "Accept".
-    run.Click(main, kAcceptX, kAcceptY);
+    run.Click(main, kRightButton);
     EXPECT_TRUE(run.WaitUntil([&] { return Installed(run) || !run.IsRunning(); }));
     EXPECT_TRUE(Installed(run));
     XSelectInput(Dpy(), main, NoEventMask);
@@ -336,11 +337,11 @@ TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
     InstallerRun& plain = NewRun();
     ASSERT_TRUE(plain.Start()) << plain.Stderr();
     const Image expected = LicencePage(plain, 1);
-    plain.Click(plain.MainWindow(), kDeclineX, kDeclineY);
+    plain.Click(plain.MainWindow(), kDecline);
     ASSERT_EQ(0, plain.WaitExit());
     ASSERT_EQ("", plain.Stderr());
     // Grey levels at the glyphs' edges: anti-aliased.
-    std::vector<uint32_t> text = expected.Region(11, 86, 463, 102);
+    std::vector<uint32_t> text = expected.Region(kLicenceFirstLine);
     std::sort(text.begin(), text.end());
     EXPECT_GT(std::unique(text.begin(), text.end()) - text.begin(), 2);
 
@@ -381,7 +382,7 @@ TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
         {
             EXPECT_FALSE(shown.px.empty());
         }
-        run.Click(run.MainWindow(), kDeclineX, kDeclineY);
+        run.Click(run.MainWindow(), kDecline);
         EXPECT_EQ(0, run.WaitExit());
         // Said once, on one line.
         const std::string error = run.Stderr();
@@ -396,7 +397,7 @@ TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
     normal.SetEnv("GDK_SCALE", "");
     ASSERT_TRUE(normal.Start()) << normal.Stderr();
     const Image one = LicencePage(normal, 1);
-    normal.Click(normal.MainWindow(), kDeclineX, kDeclineY);
+    normal.Click(normal.MainWindow(), kDecline);
     ASSERT_EQ(0, normal.WaitExit());
 
     struct Case
@@ -424,24 +425,25 @@ TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
         const int s = c.scale;
         const std::vector<int> geometry = Geometry(run.MainWindow());
         ASSERT_EQ(4u, geometry.size());
-        EXPECT_EQ(545 * s, geometry[2]);
-        EXPECT_EQ(300 * s, geometry[3]);
+        EXPECT_EQ(kWindowCx * s, geometry[2]);
+        EXPECT_EQ(kWindowCy * s, geometry[3]);
         const Image shown = LicencePage(run, s);
         DesktopServer::Screenshot(std::string("scale, ") + c.name);
-        ASSERT_EQ(545 * s, shown.cx);
+        ASSERT_EQ(kWindowCx * s, shown.cx);
         if (s == 1)
         {
             EXPECT_TRUE(shown.px == one.px);
         }
         // The "Accept" button covers twice its rectangle: each of its pixels, beside the label,
         // is a square of s x s.
-        for (int y = kButtonTop; y <= kButtonBottom; y++)
-            for (int x : {kAcceptLeft, kAcceptLeft + 5, kAcceptRight - 5, kAcceptRight})
+        for (int y = kRightButton.top; y <= kRightButton.bottom; y++)
+            for (int x : {kRightButton.left, kRightButton.left + 5, kRightButton.right - 5,
+                          kRightButton.right})
                 for (int i = 0; i < s * s; i++)
                     ASSERT_EQ(Hex(one.At(x, y)), Hex(shown.At(x * s + i % s, y * s + i / s)))
                         << x << "," << y;
         // A click in the middle of the button as the screen shows it presses it.
-        run.Click(run.MainWindow(), kAcceptX * s, kAcceptY * s);
+        run.Click(run.MainWindow(), kRightButton.CentreX() * s, kRightButton.CentreY() * s);
         EXPECT_TRUE(run.WaitUntil([&] { return Installed(run) || !run.IsRunning(); }));
         EXPECT_TRUE(Installed(run));
         m_runs.clear();

@@ -13,9 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
+#include "ChildProcess.h"
+#include "ExpectedTexts.h"
 #include "X11Display.h"
 #include "XAlert.h"
 #include "XPane.h"
@@ -32,7 +33,6 @@ namespace
 {
 // Only a guard against a program that hangs; sanitizer builds are slow.
 const auto kPatience = std::chrono::seconds(120);
-const char kTitle[] = "Tessary RMX Installer";
 
 Display* Dpy()
 {
@@ -170,7 +170,7 @@ Image RenderWindow(const std::function<void(XWindow* pWindow, XNode* pPane)>& bu
     Image image;
     {
         XWindow window(-2000, -2000, 0);
-        window.SetSize(545, 300);
+        window.SetSize(kWindowCx, kWindowCy);
         XPane* pPane = new XPane(&window, XRect(0, 0, 0, 0));
         pPane->SetBackPic("tessary_back.png");
         build(&window, pPane);
@@ -202,17 +202,19 @@ Image RenderAlert(const std::string& title, const std::string& msg, const std::s
 
 InstallerRun::InstallerRun(bool bRmx)
 {
-    char pattern[] = "/tmp/qz-e2e-XXXXXX";
-    if (!mkdtemp(pattern))
-        return;
+    m_folder = std::make_shared<TempFolder>();
     // The program sees its folder through /proc/self/exe, without symbolic links.
-    m_root = fs::canonical(pattern).string() + "/";
+    std::error_code ec;
+    const fs::path root = fs::canonical(m_folder->Path(), ec);
+    if (m_folder->Path().empty() || ec)
+        return;
+    m_root = root.string() + "/";
     m_product = m_root + "Product/";
     m_support = m_root + "support/";
-    fs::create_directories(m_product + "Installer");
-    fs::create_directories(m_support);
+    MakeFolders(m_product + "Installer");
+    MakeFolders(m_support);
     if (bRmx)
-        fs::create_directories(m_support + "Spectrasonics/SAGE");
+        MakeFolders(m_support + "Spectrasonics/SAGE");
     for (const auto& entry : fs::directory_iterator(QZ_INSTALLER_DIR))
         if (entry.is_regular_file())
             fs::copy_file(entry.path(), m_product + "Installer/" + entry.path().filename().string(),
@@ -220,8 +222,8 @@ InstallerRun::InstallerRun(bool bRmx)
 }
 
 InstallerRun::InstallerRun(const InstallerRun& first, const std::string& tag)
-    : m_root(first.m_root), m_product(first.m_product), m_support(first.m_support), m_bOwner(false),
-      m_tag(tag)
+    : m_folder(first.m_folder), m_root(first.m_root), m_product(first.m_product),
+      m_support(first.m_support), m_tag(tag)
 {
 }
 
@@ -231,11 +233,6 @@ InstallerRun::~InstallerRun()
     {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, nullptr, 0);
-    }
-    if (m_bOwner && !m_root.empty())
-    {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
 }
 
@@ -251,10 +248,9 @@ std::string InstallerRun::LogText() const
 
 void InstallerRun::WriteFile(const std::string& path, const std::string& bytes) const
 {
-    const fs::path full = m_product + path;
-    fs::create_directories(full.parent_path());
-    std::ofstream out(full, std::ios::binary);
-    out << bytes;
+    const std::string full = m_product + path;
+    MakeFolders(fs::path(full).parent_path().string());
+    ::WriteFile(full, bytes);
 }
 
 void InstallerRun::SetEnv(const std::string& name, const std::string& value)
@@ -317,7 +313,7 @@ bool InstallerRun::Start(const std::vector<std::string>& options)
                [this]
                {
                    for (Window w : TopWindows())
-                       if (IsNew(w) && WindowName(w) == kTitle && IsShown(w))
+                       if (IsNew(w) && WindowName(w) == kWindowTitle && IsShown(w))
                        {
                            m_main = w;
                            return true;
@@ -430,12 +426,8 @@ Image InstallerRun::Shot(Window w)
 
 void InstallerRun::Click(Window w, int x, int y)
 {
-    const std::string id = std::to_string(w), sx = std::to_string(x), sy = std::to_string(y);
-    const char* argv[] = {"xdotool",  "mousemove", "--window", id.c_str(), sx.c_str(),
-                          sy.c_str(), "click",     "1",        nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, const_cast<char**>(argv), environ) == 0)
-        waitpid(pid, nullptr, 0);
+    RunProgram("xdotool", {"mousemove", "--window", std::to_string(w), std::to_string(x),
+                           std::to_string(y), "click", "1"});
 }
 
 void InstallerRun::PressKey(Window w, KeySym key)

@@ -3,12 +3,15 @@
 // the test's X display: finds its windows, reads them from the screen, clicks and types into
 // them as a user would, and waits for the program's end. Also draws the installer's controls
 // in the test program, so that what the installer shows can be compared pixel for pixel.
+#include "InstallerWindow.h"
+#include "TempFolder.h"
 #include "TestFiles.h"
 #include "XlibColorSafe.h"
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,16 @@ struct Image
     uint32_t At(int x, int y) const { return px[size_t(y) * size_t(cx) + size_t(x)]; }
     // The pixels of a rectangle, edges included, row by row.
     std::vector<uint32_t> Region(int left, int top, int right, int bottom) const;
+    std::vector<uint32_t> Region(const Box& box) const
+    {
+        return Region(box.left, box.top, box.right, box.bottom);
+    }
     // Whether some pixel of the rectangle has the colour.
     bool Holds(int left, int top, int right, int bottom, uint32_t rgb) const;
+    bool Holds(const Box& box, uint32_t rgb) const
+    {
+        return Holds(box.left, box.top, box.right, box.bottom, rgb);
+    }
     bool SavePng(const std::string& path) const;
 };
 
@@ -43,8 +54,8 @@ Image LoadPng(const std::string& path);
 
 // The test program's own drawing of the installer's pieces, for comparison. Both draw into a
 // window that is shown off the screen's visible part, or, for the alert, briefly in the middle.
-// A 545 x 300 window whose whole content is a pane with the background picture; build adds
-// the controls to the pane.
+// A window of the main window's size whose whole content is a pane with the background picture;
+// build adds the controls to the pane.
 Image RenderWindow(const std::function<void(XWindow* pWindow, XNode* pPane)>& build);
 // The installer's message box: its picture, title, message and one default button.
 Image RenderAlert(const std::string& title, const std::string& msg, const std::string& button);
@@ -55,9 +66,10 @@ class InstallerRun
     // The product folder holds a copy of the program folder as "Installer"; the support folder
     // holds "Spectrasonics/SAGE" when bRmx is set.
     explicit InstallerRun(bool bRmx = true);
-    // A second program in the product and support folders of first, which keeps them.
+    // A second program in the product and support folders of first; the folders go with the
+    // last of the two.
     InstallerRun(const InstallerRun& first, const std::string& tag);
-    // Ends a program still running and removes both folders.
+    // Ends a program still running.
     ~InstallerRun();
     InstallerRun(const InstallerRun&) = delete;
     InstallerRun& operator=(const InstallerRun&) = delete;
@@ -97,6 +109,8 @@ class InstallerRun
     Image Shot(Window w);
     // A click of the primary button at a point of the window, through the X server's pointer.
     void Click(Window w, int x, int y);
+    // A click in the middle of a control.
+    void Click(Window w, const Box& box) { Click(w, box.CentreX(), box.CentreY()); }
     void PressKey(Window w, KeySym key);
     // What a window manager's close box sends.
     void SendClose(Window w);
@@ -116,11 +130,11 @@ class InstallerRun
     bool IsNew(Window w) const;
     bool Spawn(const std::vector<std::string>& options);
 
+    std::shared_ptr<TempFolder> m_folder;
     std::string m_root;
     std::string m_product;
     std::string m_support;
-    bool m_bOwner = true; // removes the folders at its end
-    std::string m_tag;    // of its output files
+    std::string m_tag; // of its output files
     bool m_bRestricted = false;
     pid_t m_pid = -1;
     int m_status = -1;

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "ExpectedTexts.h"
 #include "InstallerRun.h"
 #include "LoopWriter.h"
 #include "TempPath.h"
@@ -39,15 +41,6 @@ using convert::TestLoop;
 namespace
 {
 // ---- the window as its description gives it
-
-const char kTitle[] = "Tessary RMX Installer";
-const XRect kLicenceBox(10, 85, 464, 259);
-const XRect kLabel(20, 100, 524, 120);
-const XRect kBar[2] = {XRect(20, 140, 524, 160), XRect(20, 180, 524, 200)};
-const XRect kLink(10, 264, 140, 278);
-const XRect kDecline(344, 270, 434, 289);
-const XRect kRight(444, 270, 534, 289);
-const XRect kAlertButton(359, 89, 449, 109);
 
 // What one state of the window shows besides the background picture and the link.
 struct Page
@@ -281,17 +274,17 @@ void WriteProduct(const InstallerRun& run, const Product& product)
 // The log's lines up to the licence page.
 std::string LoadLog(const InstallerRun& run, const Product& product)
 {
-    std::string log = "Product: [" + product.name + "]\r\n";
+    std::string log = LogProduct(product.name);
     for (const Suite& suite : product.suites)
     {
-        log += "  Suite: [" + suite.folder + "]\r\n";
+        log += LogSuite(suite.folder);
         for (size_t i = 0; i < suite.items.size(); i++)
         {
-            log += "    " + run.Product() + suite.items[i].file + "\r\n";
+            log += LogItem(run.Product() + suite.items[i].file);
             if (!suite.items[i].bExists)
-                log += "  *** Error: File not found ***\r\n";
+                log += kLogFileNotFound;
             if (i >= 64)
-                log += "  *** Error: Too many files in suite ***\r\n";
+                log += kLogTooManyFiles;
         }
     }
     return log + "\r\n" + product.licence + "\r\n\r\n";
@@ -300,7 +293,7 @@ std::string LoadLog(const InstallerRun& run, const Product& product)
 // The log's lines of a whole run.
 std::string RunLog(const InstallerRun& run, const Product& product)
 {
-    std::string log = "*** ConvertAllSuites(" + std::to_string(product.suites.size()) + ") ***\r\n";
+    std::string log = LogConvertAllSuites(product.suites.size());
     for (const Suite& suite : product.suites)
     {
         const size_t held = std::min<size_t>(suite.items.size(), 64);
@@ -405,6 +398,15 @@ class InstallerTest : public ::testing::Test
         m_last = shown;
     }
 
+    // Writes the product, starts the run and waits until its window shows exactly the licence
+    // page.
+    void StartAtLicencePage(InstallerRun& run, const Product& product)
+    {
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        ExpectPage(LicencePage(product));
+    }
+
     // Waits for a message box and checks it shows exactly the title, message and button.
     Window ExpectAlert(const std::string& title, const std::string& msg, const std::string& button)
     {
@@ -447,42 +449,34 @@ Product Grooves()
 
 // ---- the cases
 
-TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
+TEST_F(InstallerTest, TheWindowIsCentredWithItsSizeAndTitle)
 {
     InstallerRun& run = NewRun();
-    const Product product = Grooves();
-    WriteProduct(run, product);
-    // The browser: a stand-in that notes the address it was asked to open.
-    const std::string browser = run.Support() + "bin/";
-    const std::string opened = run.Support() + "opened.txt";
-    fs::create_directories(browser);
-    std::ofstream(browser + "xdg-open")
-        << "#!/bin/sh\nprintf '%s' \"$1\" > '" << opened << ".tmp' && mv '" << opened << ".tmp' '"
-        << opened << "'\n";
-    fs::permissions(browser + "xdg-open", fs::perms::owner_all);
-    const char* path = getenv("PATH");
-    run.SetEnv("PATH", browser + ":" + (path ? path : "/usr/bin:/bin"));
-    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, Grooves()));
 
-    ExpectPage(LicencePage(product));
-
-    // Centred on the screen, 545 x 300, with its title.
     Display* dpy = X11Display::Get().GetDisplay();
     XWindowAttributes wa;
     ASSERT_TRUE(XGetWindowAttributes(dpy, run.MainWindow(), &wa));
     int x = 0, y = 0;
     Window child;
     XTranslateCoordinates(dpy, run.MainWindow(), wa.root, 0, 0, &x, &y, &child);
-    EXPECT_EQ(545, wa.width);
-    EXPECT_EQ(300, wa.height);
-    EXPECT_EQ((WidthOfScreen(wa.screen) - 545) / 2, x);
-    EXPECT_EQ((HeightOfScreen(wa.screen) - 300) / 2, y);
+    EXPECT_EQ(kWindowCx, wa.width);
+    EXPECT_EQ(kWindowCy, wa.height);
+    EXPECT_EQ((WidthOfScreen(wa.screen) - kWindowCx) / 2, x);
+    EXPECT_EQ((HeightOfScreen(wa.screen) - kWindowCy) / 2, y);
     char* name = nullptr;
     ASSERT_TRUE(XFetchName(dpy, run.MainWindow(), &name));
-    EXPECT_STREQ(kTitle, name);
+    EXPECT_STREQ(kWindowTitle.c_str(), name);
     XFree(name);
+}
 
-    // The window's icon: the icon picture, 64 x 64, with straight alpha.
+TEST_F(InstallerTest, TheWindowsIconIsTheIconPictureWithStraightAlpha)
+{
+    InstallerRun& run = NewRun();
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, Grooves()));
+
+    // The icon picture, 64 x 64.
+    Display* dpy = X11Display::Get().GetDisplay();
     Atom type;
     int format;
     unsigned long count, after;
@@ -518,33 +512,59 @@ TEST_F(InstallerTest, LicencePageThenDeclineInstallsNothing)
     EXPECT_GT(translucent, 0);
     cairo_surface_destroy(pPng);
     XFree(data);
+}
 
-    // The colours of the description, read straight from the screen.
+TEST_F(InstallerTest, TheLicencePageShowsTheColoursOfTheDescription)
+{
+    InstallerRun& run = NewRun();
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, Grooves()));
+
+    // Read straight from the screen.
     EXPECT_EQ(Rgb(100, 100, 100), m_last.At(kLicenceBox.left, 170));
     EXPECT_EQ(Rgb(100, 100, 100), m_last.At(kLicenceBox.right, 170));
     EXPECT_EQ(Rgb(0, 0, 80), m_last.At(kLicenceBox.right - 5, kLicenceBox.bottom - 5));
-    EXPECT_TRUE(m_last.Holds(11, 86, 463, 102, Rgb(255, 255, 200)));
+    EXPECT_TRUE(m_last.Holds(kLicenceFirstLine, Rgb(255, 255, 200)));
     EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLink.right, kLink.bottom));
-    EXPECT_TRUE(m_last.Holds(kLink.left, kLink.top, kLink.right, kLink.bottom, Rgb(0, 0, 180)));
-    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kDecline.left + 2, 276));
-    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kRight.left + 2, 276));
+    EXPECT_TRUE(m_last.Holds(kLink, Rgb(0, 0, 180)));
+    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kDecline.left + 2, kButtonFaceY));
+    EXPECT_EQ(Rgb(180, 180, 200), m_last.At(kRightButton.left + 2, kButtonFaceY));
     // The status line and the bars are hidden: the background shows where they would be.
     const Image back = LoadPng(run.Product() + "Installer/tessary_back.png");
-    EXPECT_EQ(back.Region(kLicenceBox.right + 1, 100, 524, 200),
-              m_last.Region(kLicenceBox.right + 1, 100, 524, 200));
+    const Box beside = {kLicenceBox.right + 1, kStatusLine.top, kBar[1].right, kBar[1].bottom};
+    EXPECT_EQ(back.Region(beside), m_last.Region(beside));
+}
 
-    // The link opens the publisher's site; the page stays.
-    run.Click(run.MainWindow(), 60, 271);
+TEST_F(InstallerTest, TheLinkOpensThePublishersSiteAndThePageStays)
+{
+    InstallerRun& run = NewRun();
+    // The browser: a stand-in that notes the address it was asked to open.
+    const std::string browser = run.Support() + "bin/";
+    const std::string opened = run.Support() + "opened.txt";
+    ASSERT_TRUE(MakeFolders(browser));
+    ASSERT_TRUE(WriteFile(browser + "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + opened +
+                                                    ".tmp' && mv '" + opened + ".tmp' '" + opened +
+                                                    "'\n"));
+    fs::permissions(browser + "xdg-open", fs::perms::owner_all);
+    const char* path = getenv("PATH");
+    run.SetEnv("PATH", browser + ":" + (path ? path : "/usr/bin:/bin"));
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, Grooves()));
+
+    run.Click(run.MainWindow(), kLink);
     EXPECT_TRUE(run.WaitUntil([&] { return fs::exists(opened); }));
     EXPECT_EQ("https://www.tessary.com", ReadFile(opened));
     EXPECT_TRUE(run.IsRunning());
+}
 
-    run.Click(run.MainWindow(), 389, 279);
+TEST_F(InstallerTest, DeclineEndsAndInstallsNothing)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
+
+    run.Click(run.MainWindow(), kDecline);
     EXPECT_EQ(0, run.WaitExit());
     EXPECT_EQ(LoadLog(run, product), run.LogText());
     // Looking for the product's folder made "User Libraries"; nothing went into it.
-    fs::remove_all(browser);
-    fs::remove(opened);
     EXPECT_EQ(std::vector<std::string>(
                   {"Spectrasonics/", "Spectrasonics/SAGE/", "Spectrasonics/SAGE/SAGE Libraries/",
                    "Spectrasonics/SAGE/SAGE Libraries/User Libraries/", "Tessary/",
@@ -556,18 +576,16 @@ TEST_F(InstallerTest, AcceptInstallsEveryLoopAndDoneEnds)
 {
     InstallerRun& run = NewRun();
     const Product product = Grooves();
-    WriteProduct(run, product);
-    ASSERT_TRUE(run.Start()) << run.Stderr();
-    ExpectPage(LicencePage(product));
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
 
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
 
     ExpectLibrary(run, product);
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
 
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -575,9 +593,7 @@ TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
 {
     InstallerRun& run = NewRun();
     ASSERT_TRUE(run.Start()) << run.Stderr();
-    Window alert =
-        ExpectAlert("Error: Cannot install product",
-                    "Script not found, please contact Customer service at Tessary", "Quit");
+    Window alert = ExpectAlert(kCannotInstallProduct, kScriptNotFound, "Quit");
     // The licence box went before the box came.
     const Image back = LoadPng(run.Product() + "Installer/tessary_back.png");
     const Image window = run.Shot(run.MainWindow());
@@ -597,11 +613,9 @@ TEST_F(InstallerTest, NoInstrumentFolderShowsTheInstallBox)
     const Product product = Grooves();
     WriteProduct(run, product);
     ASSERT_TRUE(run.Start()) << run.Stderr();
-    Window alert = ExpectAlert("Error: Cannot install " + product.name,
-                               "Stylus RMX must be properly installed on this computer", "Quit");
+    Window alert = ExpectAlert(CannotInstall(product.name), kNoInstrument, "Quit");
 
-    run.Click(alert, (kAlertButton.left + kAlertButton.right) / 2,
-              (kAlertButton.top + kAlertButton.bottom) / 2);
+    run.Click(alert, kAlertButton);
     EXPECT_EQ(0, run.WaitExit());
     std::string log = LoadLog(run, product);
     EXPECT_EQ(log.substr(0, log.find("\r\n\r\n") + 2), run.LogText());
@@ -631,7 +645,7 @@ TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
     // One box only.
     EXPECT_EQ(std::vector<Window>({run.MainWindow()}), run.ShownWindows());
 
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
     ExpectLibrary(run, product,
@@ -640,7 +654,7 @@ TEST_F(InstallerTest, ExistingProductFolderWarnsOnceAndIsWrittenInto)
     EXPECT_EQ("kept", ReadFile(earlier + "Notes.txt"));
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
 
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -680,14 +694,14 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
     run.PressKey(alert, XK_Return);
     ExpectPage(LicencePage(product));
 
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     // Missing, damaged, blocked, the 65th and the one of Pads, of 4 + 1 + 65 + 1.
     Page done = DonePage(product.name + ": 5 of 71 loops could not be installed");
     ExpectPage(done);
 
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
     ExpectLibrary(run, product, {product.name + "/Blocked"});
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -785,7 +799,7 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
 
         // Missing when the script was read, there but held when the run reaches it.
         run.WriteFile("Loops/gone.rx2", "HOLD");
-        run.Click(run.MainWindow(), 489, 279);
+        run.Click(run.MainWindow(), kRightButton);
         ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
         ASSERT_TRUE(held.InHeldLoop(run));
 
@@ -805,7 +819,7 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
             EXPECT_EQ(Rgb(65, 88, 164), m_last.At(100, 150));
             EXPECT_EQ(Rgb(0, 0, 40), m_last.At(450, 150));
             EXPECT_EQ(Rgb(65, 88, 164), m_last.At(450, 190));
-            EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kLabel.right - 2, kLabel.top + 2));
+            EXPECT_EQ(Rgb(255, 255, 255), m_last.At(kStatusLine.right - 2, kStatusLine.top + 2));
             bFirst = false;
         }
 
@@ -834,14 +848,14 @@ TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
     ASSERT_TRUE(run.Start()) << run.Stderr();
     ExpectPage(LicencePage(held.product));
     run.WriteFile("Loops/gone.rx2", "HOLD");
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
     const std::string logBefore = run.LogText();
 
     InstallerRun second(run, "-second");
     ASSERT_TRUE(second.Start()) << second.Stderr();
     const Image expected =
-        RenderAlert("Error: Cannot install product", "Another installation is running", "Quit");
+        RenderAlert(kCannotInstallProduct, "Another installation is running", "Quit");
     Window alert = second.WaitForAlert();
     ASSERT_NE(0u, alert);
     EXPECT_TRUE(
@@ -857,7 +871,7 @@ TEST_F(InstallerTest, ASecondInstallationIsRefusedAndTheFirstGoesOn)
     Product written = held.product;
     written.suites[0].items.pop_back();
     ExpectLibrary(run, written);
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -866,13 +880,14 @@ TEST_F(InstallerTest, ADamagedScriptEndsInTheScriptBox)
     InstallerRun& run = NewRun();
     run.WriteScript("<product name='A'>\n<suite name='S'>\n<item>Loops/a.rx2");
     ASSERT_TRUE(run.Start()) << run.Stderr();
-    Window alert = ExpectAlert("Error: Cannot install product",
+    Window alert = ExpectAlert(kCannotInstallProduct,
                                "The script install.xml cannot be read (line 3), please contact "
                                "Customer service at Tessary",
                                "Quit");
     run.PressKey(alert, XK_Return);
     EXPECT_EQ(0, run.WaitExit());
-    EXPECT_EQ("Product: [A]\r\n  Suite: [S]\r\n*** Error: Cannot read install.xml (line 3) ***\r\n",
+    EXPECT_EQ(LogProduct("A") + LogSuite("S") +
+                  "*** Error: Cannot read install.xml (line 3) ***\r\n",
               run.LogText());
     EXPECT_FALSE(fs::exists(run.Library()));
 }
@@ -886,8 +901,8 @@ TEST_F(InstallerTest, FoldersThatCannotBeWrittenAreNamedBeforeTheLicence)
         std::string title;
     } cases[] = {
         {"library", "Spectrasonics/SAGE/SAGE Libraries/User Libraries/",
-         "Error: Cannot install Tessary Grooves"},
-        {"publisher's folder", "Tessary/", "Error: Cannot install product"},
+         CannotInstall("Tessary Grooves")},
+        {"publisher's folder", "Tessary/", kCannotInstallProduct},
     };
     for (const auto& c : cases)
     {
@@ -911,13 +926,11 @@ TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
 {
     InstallerRun& run = NewRun();
     Product product = Grooves();
-    WriteProduct(run, product);
-    ASSERT_TRUE(run.Start()) << run.Stderr();
-    ExpectPage(LicencePage(product));
-    run.Click(run.MainWindow(), 489, 279);
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
+    run.Click(run.MainWindow(), kRightButton);
     Page done = DonePage(product.name + " has been successfully installed");
     ExpectPage(done);
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     ASSERT_EQ(0, run.WaitExit());
     const std::string suite = run.Library() + product.name + "/Drums/";
     const std::string installed = ReadFile(suite + "data.xml");
@@ -931,13 +944,13 @@ TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
         "A folder '" + product.name + "' already exists in your RMX User Library", "Ok");
     run.PressKey(alert, XK_Return);
     ExpectPage(LicencePage(product));
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     size_t loops = 0;
     for (const Suite& s : product.suites)
         loops += s.items.size();
     done.label = product.name + ": 1 of " + std::to_string(loops) + " loops could not be installed";
     ExpectPage(done);
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 
     EXPECT_EQ(installed, ReadFile(suite + "data.xml"));
@@ -982,7 +995,7 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
         ExpectPage(LicencePage(product));
         if (!point.hold.empty())
         {
-            run.Click(run.MainWindow(), 489, 279);
+            run.Click(run.MainWindow(), kRightButton);
             ASSERT_TRUE(run.WaitUntil([&] { return fs::exists(held) || !run.IsRunning(); }));
         }
         run.Signal(SIGKILL);
@@ -1010,10 +1023,10 @@ TEST_F(InstallerTest, KilledAtAnyPointARerunWritesTheSameLibrary)
                                      "Ok"),
                          XK_Return);
         ExpectPage(LicencePage(product));
-        run.Click(run.MainWindow(), 489, 279);
+        run.Click(run.MainWindow(), kRightButton);
         Page done = DonePage("Kit has been successfully installed");
         ExpectPage(done);
-        run.Click(run.MainWindow(), 489, 279);
+        run.Click(run.MainWindow(), kRightButton);
         EXPECT_EQ(0, run.WaitExit());
         ExpectLibrary(run, product);
     }
@@ -1035,11 +1048,11 @@ TEST_F(InstallerTest, ASuiteWithoutLoopsThatCannotBeWrittenIsNoSuccess)
                              "A folder 'Kit' already exists in your RMX User Library", "Ok"),
                  XK_Return);
     ExpectPage(LicencePage(product));
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     Page done = DonePage("Kit: 1 of 2 suites could not be installed");
     ExpectPage(done);
     EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
-    run.Click(run.MainWindow(), 489, 279);
+    run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
 }
 
@@ -1131,11 +1144,9 @@ TEST_F(InstallerTest, UnattendedEndsWithTheStatusOfWhatHappened)
         std::string err;
     } cases[] = {
         {"no script", true, false, false, 3,
-         "quenzar: Error: Cannot install product: Script not found, please contact Customer "
-         "service at Tessary\n"},
+         "quenzar: " + kCannotInstallProduct + ": " + kScriptNotFound + "\n"},
         {"no instrument", false, true, false, 3,
-         "quenzar: Error: Cannot install Kit: Stylus RMX must be properly installed on this "
-         "computer\n"},
+         "quenzar: " + CannotInstall("Kit") + ": " + kNoInstrument + "\n"},
         {"a loop that fails", true, true, true, 1,
          "suite 1 of 1: A\nKit: 1 of 2 loops could not be installed\n"},
     };
@@ -1180,8 +1191,7 @@ TEST_F(InstallerTest, UnattendedSignalsCancelAsTheCloseBoxDoes)
         fs::remove(held.held);
         EXPECT_EQ(c.status, run.WaitExit());
         std::string log = CancelledLog(run);
-        const std::string notFound = "  *** Error: File not found ***\r\n";
-        log.erase(log.find(notFound), notFound.size());
+        log.erase(log.find(kLogFileNotFound), kLogFileNotFound.size());
         EXPECT_EQ(log, run.LogText());
         Product written = held.product;
         written.suites.pop_back();
@@ -1201,7 +1211,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
         // A library on 1 MB: room for the script's lines, not for the product's audio.
         const std::string small = run.Support() + "small/";
         fs::create_directories(small);
-        if (system(("mount -t tmpfs -o size=1m tmpfs '" + small + "'").c_str()) != 0)
+        if (RunProgram("mount", {"-t", "tmpfs", "-o", "size=1m", "tmpfs", small}).status != 0)
             GTEST_SKIP() << "no tmpfs to be had";
         fs::create_directories(small + "SAGE");
         Product product = Kit();
@@ -1214,7 +1224,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
         {
             ASSERT_TRUE(run.Start(library)) << run.Stderr();
             ExpectPage(LicencePage(product));
-            run.Click(run.MainWindow(), 489, 279);
+            run.Click(run.MainWindow(), kRightButton);
             // The bound: the audio's blocks and the folders' and data.xml's blocks.
             Window alert =
                 ExpectAlert("Not enough disk space",
@@ -1234,7 +1244,7 @@ TEST_F(InstallerTest, NotEnoughSpaceWritesNothing)
                       run.Stderr());
         }
         const std::vector<std::string> tree = Tree(root + "User Libraries");
-        EXPECT_EQ(0, system(("umount '" + small + "'").c_str()));
+        EXPECT_EQ(0, RunProgram("umount", {small}).status);
         EXPECT_EQ(std::vector<std::string>{}, tree);
         EXPECT_NE(std::string::npos, run.LogText().find("*** Error: Not enough disk space ("))
             << run.LogText();

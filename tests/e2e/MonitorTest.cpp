@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "DesktopServer.h"
 #include "InstallerRun.h"
 #include "X11Display.h"
@@ -49,7 +50,7 @@ struct Monitor
 void SetMonitors(const std::vector<Monitor>& monitors)
 {
     for (const char* name : {"left", "right", "low"})
-        DesktopServer::Run({"xrandr", "--delmonitor", name});
+        RunProgram("xrandr", {"--delmonitor", name});
     for (const Monitor& m : monitors)
     {
         // Width/millimetres x height/millimetres + x + y, at 96 dots per inch.
@@ -57,7 +58,7 @@ void SetMonitors(const std::vector<Monitor>& monitors)
                                      "x" + std::to_string(m.cy) + "/" +
                                      std::to_string(m.cy * 254 / 960) + "+" + std::to_string(m.x) +
                                      "+" + std::to_string(m.y);
-        ASSERT_EQ(0, DesktopServer::Run({"xrandr", "--setmonitor", m.name, geometry, "none"}))
+        ASSERT_EQ(0, RunProgram("xrandr", {"--setmonitor", m.name, geometry, "none"}).status)
             << m.name;
     }
 }
@@ -90,7 +91,7 @@ TEST(MonitorTest, ContentCentredOnThePrimaryMonitor)
         {"primary right", {left, {"*right", 1920, 0, 1920, 1080}}, 100, 1920 + 687, 390},
         {"primary lower", {left, {"*low", 1920, 360, 1280, 720}}, 100, 1920 + 367, 360 + 210},
         {"no primary: the pointer's", {left, right}, 2500, 1920 + 687, 390},
-        {"no monitors: the screen", {}, 100, (kScreenCx - 545) / 2, 390},
+        {"no monitors: the screen", {}, 100, (kScreenCx - kWindowCx) / 2, 390},
     };
     for (bool bWindowManager : {false, true})
     {
@@ -108,12 +109,14 @@ TEST(MonitorTest, ContentCentredOnThePrimaryMonitor)
             InstallerRun run;
             run.WriteScript("<product name='Grooves'/>\n<License>Terms.</License>\n");
             ASSERT_TRUE(run.Start()) << run.Stderr();
-            EXPECT_EQ(std::vector<int>({c.left, c.top, 545, 300}), ContentAt(run.MainWindow()));
+            EXPECT_EQ(std::vector<int>({c.left, c.top, kWindowCx, kWindowCy}),
+                      ContentAt(run.MainWindow()));
             DesktopServer::Screenshot(std::string(bWindowManager ? "openbox, " : "") + c.name);
             // Declined as a user would, once the page is there.
-            EXPECT_TRUE(run.WaitForScreen(run.MainWindow(), [](const Image& page)
-                                          { return page.At(346, 276) == Rgb(180, 180, 200); }));
-            run.Click(run.MainWindow(), 389, 279);
+            EXPECT_TRUE(run.WaitForScreen(
+                run.MainWindow(), [](const Image& page)
+                { return page.At(kDecline.left + 2, kButtonFaceY) == Rgb(180, 180, 200); }));
+            run.Click(run.MainWindow(), kDecline);
             EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
         }
     }

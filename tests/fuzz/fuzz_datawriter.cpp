@@ -6,16 +6,14 @@
 #include "QorText.h"
 #include "RexLoader.h"
 #include "SageMaker.h"
+#include "TempFolder.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -25,13 +23,9 @@ long Continue(long, void*)
     return kREXError_NoError;
 }
 
-// The file every input is written to, removed when the process ends.
+// The folder of the file every input is written to, removed when the process ends.
+TempFolder g_folder;
 std::string g_path;
-
-void RemoveFile()
-{
-    unlink(g_path.c_str());
-}
 
 // A loop name as the converter forms one: the script's text as UTF-8 (Windows-1252 when it is
 // not), without control characters, the leaf of the path cut at a character boundary.
@@ -80,13 +74,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // Through the converter's own loader, as the installer loads the library.
     Require(REXLoadDLLFrom(REXSHARED_PATH) == kREXError_NoError);
-    char pattern[] = "/tmp/fuzz_datawriter-XXXXXX";
-    const int fd = mkstemp(pattern);
-    if (fd < 0)
-        abort();
-    close(fd);
-    g_path = pattern;
-    atexit(RemoveFile);
+    Require(!g_folder.Path().empty());
+    g_path = g_folder / "data.xml";
     return 0;
 }
 

@@ -7,13 +7,13 @@
 #include <climits>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "GuiTest.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -875,18 +875,13 @@ TEST(XWindowMisc, RedrawRepaintsEverything)
 TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
 {
     TempFolder temp;
-    const std::string folder = temp.Path();
-    std::string dir = folder;
-    std::string script = dir + "/xdg-open";
-    std::string out = dir + "/out";
-    std::string marker = dir + "/marker";
-    {
-        std::ofstream f(script);
-        f << "#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > " << out << ".tmp\nmv " << out
-          << ".tmp " << out << "\n";
-    }
+    const std::string script = temp / "xdg-open";
+    const std::string out = temp / "out";
+    const std::string marker = temp / "marker";
+    ASSERT_TRUE(WriteFile(script, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > " + out +
+                                      ".tmp\nmv " + out + ".tmp " + out + "\n"));
     chmod(script.c_str(), 0755);
-    std::string path = dir + ":" + (getenv("PATH") ? getenv("PATH") : "");
+    std::string path = temp.Path() + ":" + (getenv("PATH") ? getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);
 
     TestWindow window;
@@ -895,18 +890,12 @@ TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
     window.OpenUrl(url.c_str());
 
     // The script writes its process id and its argument; wait (bounded) for it.
-    std::ifstream result;
-    for (int i = 0; i < 1000 && !result.is_open(); i++)
-    {
-        result.open(out);
-        if (!result.is_open())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_TRUE(result.is_open());
-    std::string pid, arg;
-    std::getline(result, pid);
-    std::getline(result, arg);
-    EXPECT_EQ(arg, url);
+    for (int i = 0; i < 1000 && !Exists(out); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(Exists(out));
+    const std::string result = ReadFile(out);
+    const std::string pid = result.substr(0, result.find('\n'));
+    EXPECT_EQ(result, pid + "\n" + url + "\n");
     EXPECT_NE(access(marker.c_str(), F_OK), 0);
     // The child is reaped: its process entry goes away.
     std::string proc = "/proc/" + pid;

@@ -9,8 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace
 {
@@ -20,7 +18,7 @@ class RexLoader : public ::testing::Test
     void SetUp() override
     {
         m_log = m_folder / "stub.log";
-        std::ofstream(m_log).flush();
+        ASSERT_TRUE(WriteFile(m_log, ""));
         ASSERT_TRUE(QevFileExist(m_log.c_str()));
         SetLog(m_log);
     }
@@ -36,14 +34,8 @@ class RexLoader : public ::testing::Test
         putenv(&setting[0]);
     }
 
-    // Open and close calls the stub has logged so far, one word per line.
-    std::string StubLog() const
-    {
-        std::ifstream in(m_log);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    // Open and close calls the stub has logged so far, one word per line, written in text mode.
+    std::string StubLog() const { return ReadFile(m_log); }
 
     ImportTestFolder m_folder;
     std::string m_log;
@@ -89,23 +81,23 @@ TEST_F(RexLoader, EveryBindingReachesItsOwnEntry)
 TEST_F(RexLoader, CountsLoadsAndClosesAtZero)
 {
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     EXPECT_EQ(kREXImplError_DLLAlreadyLoaded, REXLoadDLLFrom(REXSTUB_OK));
     EXPECT_EQ(kREXImplError_DLLAlreadyLoaded, REXLoadDLL());
-    EXPECT_EQ("open\n", StubLog()) << "a counted load does not open again";
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog()) << "a counted load does not open again";
     REXUnloadDLL();
     REXUnloadDLL();
     EXPECT_EQ(51, REXCreate(nullptr, nullptr, 0, nullptr, nullptr)) << "still loaded at count 1";
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     REXUnloadDLL();
-    EXPECT_EQ("open\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\n"), StubLog());
     EXPECT_EQ(kREXImplError_DLLNotLoaded, REXCreate(nullptr, nullptr, 0, nullptr, nullptr));
     REXUnloadDLL(); // below zero: nothing
-    EXPECT_EQ("open\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\n"), StubLog());
     // Loadable again afterwards.
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
     REXUnloadDLL();
-    EXPECT_EQ("open\nclose\nopen\nclose\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\nclose\nopen\nclose\n"), StubLog());
 }
 
 TEST_F(RexLoader, UnusableLibrariesAreRefusedAndNothingStaysLoaded)
@@ -131,7 +123,7 @@ TEST_F(RexLoader, UnusableLibrariesAreRefusedAndNothingStaysLoaded)
             << c.what;
     }
     // Only the library whose Open failed was opened, and none was closed.
-    EXPECT_EQ("open\n", StubLog());
+    EXPECT_EQ(TextModeBytes("open\n"), StubLog());
     // A failed load leaves the loader ready for a good one.
     ASSERT_EQ(kREXError_NoError, REXLoadDLLFrom(REXSTUB_OK));
     REXUnloadDLL();

@@ -2,6 +2,7 @@
 
 #include "QorPath.h"
 
+#include "ExpectedTexts.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 
@@ -78,13 +79,8 @@ TEST_F(InstallScriptTest, WorkedExample)
     Loops({"Funk1.rx2", "Funk2.rex"});
     ASSERT_TRUE(Load());
 
-    EXPECT_EQ(Log(), "Product: [Funk Kit]\r\n"
-                     "  Suite: [Grooves]\r\n"
-                     "    " +
-                         m_loops +
-                         "Funk1.rx2\r\n"
-                         "    " +
-                         m_loops + "Funk2.rex\r\n");
+    EXPECT_EQ(Log(), LogProduct("Funk Kit") + LogSuite("Grooves") + LogItem(m_loops + "Funk1.rx2") +
+                         LogItem(m_loops + "Funk2.rex"));
     EXPECT_STREQ(m_script.ProductName(), "Funk Kit");
     EXPECT_STREQ(m_script.License(), "Use these loops in your music.");
     List1<SageSuite>& suites = m_script.SuiteList();
@@ -101,14 +97,8 @@ TEST_F(InstallScriptTest, MissingFileIsLoggedAndStillListed)
            "<item>Loops/Here.rx2</item></suite></product>");
     Loops({"Here.rx2"});
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Log(), "Product: [P]\r\n"
-                     "  Suite: [S]\r\n"
-                     "    " +
-                         m_loops +
-                         "Gone.rx2\r\n"
-                         "  *** Error: File not found ***\r\n"
-                         "    " +
-                         m_loops + "Here.rx2\r\n");
+    EXPECT_EQ(Log(), LogProduct("P") + LogSuite("S") + LogItem(m_loops + "Gone.rx2") +
+                         kLogFileNotFound + LogItem(m_loops + "Here.rx2"));
     EXPECT_EQ(SuitePaths(0).size(), 2u);
 }
 
@@ -118,32 +108,30 @@ TEST_F(InstallScriptTest, Utf8ItemIsFound)
            "</suite></product>");
     Loops({"Caf\xC3\xA9.rx2"});
     ASSERT_TRUE(Load());
-    EXPECT_EQ(Log(), "Product: [P]\r\n"
-                     "  Suite: [Caf\xC3\xA9s]\r\n"
-                     "    " +
-                         m_loops + "Caf\xC3\xA9.rx2\r\n");
+    EXPECT_EQ(Log(),
+              LogProduct("P") + LogSuite("Caf\xC3\xA9s") + LogItem(m_loops + "Caf\xC3\xA9.rx2"));
 }
 
 TEST_F(InstallScriptTest, ItemsBeyondTheSixtyFourthAreReported)
 {
     std::string items;
-    std::string expected = "Product: [P]\r\n  Suite: [Big]\r\n";
+    std::string expected = LogProduct("P") + LogSuite("Big");
     std::vector<std::string> names;
     for (int i = 0; i < 66; i++)
     {
         std::string name = "L" + std::to_string(i) + ".rx2";
         names.push_back(name);
         items += "<item>Loops/" + name + "</item>\n";
-        expected += "    " + m_loops + name + "\r\n";
+        expected += LogItem(m_loops + name);
         if (i >= 64)
-            expected += "  *** Error: Too many files in suite ***\r\n";
+            expected += kLogTooManyFiles;
     }
     Script("<product name='P'><suite name='Big'>" + items +
            "</suite><suite name='Next'>"
            "<item>Loops/L0.rx2</item></suite></product>");
     Loops(names);
     ASSERT_TRUE(Load());
-    expected += "  Suite: [Next]\r\n    " + m_loops + "L0.rx2\r\n";
+    expected += LogSuite("Next") + LogItem(m_loops + "L0.rx2");
     EXPECT_EQ(Log(), expected);
 
     SageSuite* big = m_script.SuiteList().GetData(0);
@@ -160,10 +148,7 @@ TEST_F(InstallScriptTest, MissingFileBeyondTheSixtyFourth)
         items += "<item>Loops/Gone.rx2</item>";
     Script("<product name='P'><suite name='S'>" + items + "</suite></product>");
     ASSERT_TRUE(Load());
-    std::string last = "    " + m_loops +
-                       "Gone.rx2\r\n"
-                       "  *** Error: File not found ***\r\n"
-                       "  *** Error: Too many files in suite ***\r\n";
+    std::string last = LogItem(m_loops + "Gone.rx2") + kLogFileNotFound + kLogTooManyFiles;
     std::string log = Log();
     ASSERT_GE(log.size(), last.size());
     EXPECT_EQ(log.substr(log.size() - last.size()), last);
@@ -188,7 +173,7 @@ TEST_F(InstallScriptTest, AnItemPathThatDoesNotFitTakesItsPlaceAmongTheSixtyFour
     EXPECT_EQ(suite->ListedCount(), 66);
     EXPECT_EQ(SuitePaths(0).back(), m_loops + "L62.rx2");
     const std::string log = Log();
-    const std::string tooMany = "  *** Error: Too many files in suite ***\r\n";
+    const std::string& tooMany = kLogTooManyFiles;
     // L63 and the last over-long item are beyond the 64.
     EXPECT_EQ(2u,
               [&]
@@ -222,14 +207,8 @@ TEST_F(InstallScriptTest, ItemPathThatDoesNotFitIsNotCut)
     Loops({"A.rx2"});
     ASSERT_TRUE(Load());
     std::string cut = Native("Loops/" + longName).substr(0, 511);
-    EXPECT_EQ(Log(), "Product: [P]\r\n"
-                     "  Suite: [S]\r\n"
-                     "    " +
-                         m_product + cut +
-                         "\r\n"
-                         "  *** Error: File not found ***\r\n"
-                         "    " +
-                         m_loops + "A.rx2\r\n");
+    EXPECT_EQ(Log(), LogProduct("P") + LogSuite("S") + LogItem(m_product + cut) + kLogFileNotFound +
+                         LogItem(m_loops + "A.rx2"));
     SageSuite* suite = m_script.SuiteList().GetData(0);
     EXPECT_EQ(SuitePaths(0), std::vector<std::string>{m_loops + "A.rx2"});
     EXPECT_EQ(suite->ListedCount(), 2);
@@ -447,9 +426,9 @@ TEST_F(InstallScriptTest, LogLinesAreWrittenAtOnceUntilClosed)
     ASSERT_TRUE(Load());
     std::string before = Log();
     m_script.Log("*** ConvertAllSuites(%d) ***\r\n", 1);
-    EXPECT_EQ(Log(), before + "*** ConvertAllSuites(1) ***\r\n");
+    EXPECT_EQ(Log(), before + LogConvertAllSuites(1));
     m_script.CloseLog();
     m_script.Log("after close\r\n");
-    EXPECT_EQ(Log(), before + "*** ConvertAllSuites(1) ***\r\n");
+    EXPECT_EQ(Log(), before + LogConvertAllSuites(1));
 }
 } // namespace

@@ -1,3 +1,4 @@
+#include "EnvSetting.h"
 #include "LibraryTest.h"
 #include "SageMaker.h"
 
@@ -22,18 +23,14 @@ std::string RealPath(const std::string& path)
 class SageMakerTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        m_support = m_folder.Path() + "/share";
-        fs::create_directories(m_support);
-        setenv("XDG_DATA_HOME", m_support.c_str(), 1);
-    }
+    void SetUp() override { fs::create_directories(m_support); }
 
     void MakeInstrument() { fs::create_directories(m_support + "/Spectrasonics/SAGE"); }
     std::string Root() const { return m_support + "/Spectrasonics/SAGE/SAGE Libraries/"; }
 
     TempFolder m_folder;
-    std::string m_support;
+    const std::string m_support = m_folder.Path() + "/share";
+    const EnvSetting m_supportSetting{"XDG_DATA_HOME", m_support.c_str()};
 };
 
 TEST_F(SageMakerTest, FindsAndCreatesTheLibraryRoot)
@@ -164,8 +161,7 @@ TEST_F(SageMakerTest, SupportFolderFallsBackToHome)
 {
     std::string home = m_folder.Path() + "/home";
     fs::create_directories(home + "/.local/share/Spectrasonics/SAGE");
-    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
-    setenv("HOME", home.c_str(), 1);
+    const EnvSetting homeSetting("HOME", home.c_str());
     for (const char* xdg : {static_cast<const char*>(nullptr), "", "relative/share"})
     {
         if (xdg)
@@ -177,7 +173,6 @@ TEST_F(SageMakerTest, SupportFolderFallsBackToHome)
         EXPECT_EQ(maker.m_dir_dest.GetPath(),
                   home + "/.local/share/Spectrasonics/SAGE/SAGE Libraries/");
     }
-    setenv("HOME", savedHome.c_str(), 1);
 }
 
 } // namespace

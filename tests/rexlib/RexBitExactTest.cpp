@@ -49,17 +49,14 @@ long MismatchesAtDepth(int depth)
 }
 } // namespace
 
-TEST(RexBitExact, EverySixteenBitSample)
+TEST(RexBitExact, EverySampleOfEachDepth)
 {
     ASSERT_EQ(kREXError_NoError, Open());
-    EXPECT_EQ(0, MismatchesAtDepth(16));
-    Close();
-}
-
-TEST(RexBitExact, EveryTwentyFourBitSample)
-{
-    ASSERT_EQ(kREXError_NoError, Open());
-    EXPECT_EQ(0, MismatchesAtDepth(24));
+    for (int depth : {16, 24})
+    {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(0, MismatchesAtDepth(depth));
+    }
     Close();
 }
 

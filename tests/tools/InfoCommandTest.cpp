@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace toolrun;
 
 namespace
@@ -46,10 +48,7 @@ TEST(InfoCommand, JsonOfTheExample)
     const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
     const ProgramResult r = RunTool({"info", "--json", path});
     ASSERT_EQ(0, r.status) << r.err;
-    EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
-              "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
-              "{\"ppqPos\":0,\"frames\":2},{\"ppqPos\":15360,\"frames\":2}]}\n",
-              r.out);
+    EXPECT_EQ(kExampleJson, r.out);
 }
 
 TEST(InfoCommand, ReadsWhatPackWrote)
@@ -116,7 +115,7 @@ TEST(InfoCommand, SaysSoWithoutItsLibrary)
 {
     TempFolder dir;
     const std::string lonely = dir / "quenzar-tool";
-    ASSERT_EQ(0, std::system(("cp '" + std::string(QZ_TOOL_PATH) + "' '" + lonely + "'").c_str()));
+    ASSERT_TRUE(std::filesystem::copy_file(QZ_TOOL_PATH, lonely));
     const std::string path = WriteLoop(dir, "example.rx2", loopbytes::ExampleFile());
     const ProgramResult r = RunProgram(lonely, {"info", path});
     EXPECT_EQ(1, r.status);

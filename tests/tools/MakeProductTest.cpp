@@ -3,6 +3,7 @@
 // loop of it under the names the folders and files have.
 #include "InstallScript.h"
 #include "SageMaker.h"
+#include "TestInstrument.h"
 #include "tools/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,8 @@ std::string ProgramFolder(const TempFolder& dir)
 std::vector<std::pair<std::string, std::vector<bool>>>
 Install(const std::string& product, const TempFolder& dir, std::string& productName)
 {
-    fs::create_directories(dir / "support/Spectrasonics/SAGE");
-    setenv("XDG_DATA_HOME", (dir / "support").c_str(), 1);
+    const TestInstrument instrument(dir / "support");
+    EXPECT_TRUE(instrument.Ready());
     std::vector<std::pair<std::string, std::vector<bool>>> results;
     InstallScript script;
     EXPECT_TRUE(script.LoadScriptFrom((product + "/Installer/").c_str(), nullptr));

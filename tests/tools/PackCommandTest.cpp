@@ -50,10 +50,7 @@ TEST(PackCommand, WritesTheFormatsExampleByteForByte)
 
     const ProgramResult info = RunTool({"info", dir / "example.rx2", "--json"});
     ASSERT_EQ(0, info.status) << info.err;
-    EXPECT_EQ("{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
-              "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
-              "{\"ppqPos\":0,\"frames\":2},{\"ppqPos\":15360,\"frames\":2}]}\n",
-              info.out);
+    EXPECT_EQ(kExampleJson, info.out);
 }
 
 TEST(PackCommand, WritesMetaOnlyForTextOptionsAfterHead)

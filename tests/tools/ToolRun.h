@@ -15,6 +15,12 @@
 
 namespace toolrun
 {
+// What "info --json" prints for the format's example loop.
+inline const std::string kExampleJson =
+    "{\"channels\":1,\"sampleRate\":44100,\"bitDepth\":16,\"tempo\":120000,"
+    "\"ppqLength\":30720,\"timeSigNum\":4,\"timeSigDen\":4,\"slices\":["
+    "{\"ppqPos\":0,\"frames\":2},{\"ppqPos\":15360,\"frames\":2}]}\n";
+
 inline std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     const std::string bytes = ReadFile(path);

@@ -1,6 +1,8 @@
 // The folder cursor steps one real level at a time, and never makes the home folder.
+#include "EnvSetting.h"
 #include "QorDir.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,40 +12,6 @@
 
 namespace
 {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Sets one environment variable for the test's time (nullptr: unset).
-class EnvSetting
-{
-  public:
-    EnvSetting(const char* name, const char* value) : m_name(name)
-    {
-        const char* old = getenv(name);
-        m_had = old != nullptr;
-        m_old = old ? old : "";
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvSetting()
-    {
-        if (m_had)
-            setenv(m_name, m_old.c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-  private:
-    const char* m_name;
-    bool m_had;
-    std::string m_old;
-};
 
 TEST(QorDir, NamesThatAreNotOneLevelAreRefused)
 {

@@ -1,73 +1,18 @@
+#include "EnvSetting.h"
 #include "QorDir.h"
 #include "TempFolder.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
 namespace
 {
-
-bool IsFolder(const std::string& path)
-{
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int EntryCount(const std::string& path)
-{
-    int count = 0;
-    if (DIR* dir = opendir(path.c_str()))
-    {
-        while (struct dirent* entry = readdir(dir))
-            count += entry->d_name[0] != '.';
-        closedir(dir);
-    }
-    return count;
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    fwrite(text.data(), 1, text.size(), file);
-    fclose(file);
-}
-
-// Keeps the variables a test changes and puts them back afterwards.
-class EnvGuard
-{
-  public:
-    EnvGuard()
-    {
-        for (const char* name : kNames)
-        {
-            const char* value = getenv(name);
-            m_saved.push_back(value ? value : "");
-            m_set.push_back(value != nullptr);
-        }
-    }
-    ~EnvGuard()
-    {
-        for (size_t i = 0; i < sizeof kNames / sizeof kNames[0]; i++)
-        {
-            if (m_set[i])
-                setenv(kNames[i], m_saved[i].c_str(), 1);
-            else
-                unsetenv(kNames[i]);
-        }
-    }
-
-  private:
-    static constexpr const char* kNames[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-    std::vector<std::string> m_saved;
-    std::vector<bool> m_set;
-};
 
 class QorDirTest : public ::testing::Test
 {
@@ -88,8 +33,15 @@ class QorDirTest : public ::testing::Test
 
 TEST_F(QorDirTest, OpenFolderStepsIntoAnExistingFolder)
 {
-    EXPECT_TRUE(m_dir.OpenFolder("sub"));
-    EXPECT_EQ(m_base + "sub/", m_dir.GetPath());
+    // Trailing blanks of the name are dropped.
+    for (const char* name : {"sub", "sub  "})
+    {
+        SCOPED_TRACE(name);
+        QorDir dir;
+        dir.SetPath(m_base.c_str());
+        EXPECT_TRUE(dir.OpenFolder(name));
+        EXPECT_EQ(m_base + "sub/", dir.GetPath());
+    }
 }
 
 TEST_F(QorDirTest, OpenFolderOfAMissingFolderLeavesThePath)
@@ -101,18 +53,12 @@ TEST_F(QorDirTest, OpenFolderOfAMissingFolderLeavesThePath)
     }
 }
 
-TEST_F(QorDirTest, OpenFolderDropsTrailingBlanksOfTheName)
-{
-    EXPECT_TRUE(m_dir.OpenFolder("sub  "));
-    EXPECT_EQ(m_base + "sub/", m_dir.GetPath());
-}
-
 TEST_F(QorDirTest, CreateFolderOfAnExistingFolderCreatesNothing)
 {
     EXPECT_TRUE(m_dir.CreateFolder("sub"));
     EXPECT_EQ(m_base + "sub/", m_dir.GetPath());
-    EXPECT_EQ(1, EntryCount(m_temp.Path()));
-    EXPECT_EQ(0, EntryCount(m_temp / "sub"));
+    EXPECT_EQ(1u, Listing(m_temp.Path()).size());
+    EXPECT_EQ(0u, Listing(m_temp / "sub").size());
 }
 
 TEST_F(QorDirTest, CreateFolderMakesTheMissingLastLevel)
@@ -131,7 +77,7 @@ TEST_F(QorDirTest, CreateFolderWithAMissingParentFailsAndLeavesThePath)
 
 TEST_F(QorDirTest, CreateFolderOverAFileFails)
 {
-    WriteText(m_temp / "plain", "x");
+    ASSERT_TRUE(WriteFile(m_temp / "plain", "x"));
     EXPECT_FALSE(m_dir.CreateFolder("plain"));
     EXPECT_EQ(m_base, m_dir.GetPath());
 }
@@ -278,9 +224,9 @@ TEST(QorDir, LocalFolderHoldsTheProgram)
 
 TEST_F(QorDirTest, SupportFolderFollowsXdgDataHome)
 {
-    EnvGuard guard;
+    const EnvSetting home("HOME", (m_temp / "home").c_str());
+    const EnvSetting data("XDG_DATA_HOME", nullptr);
     ASSERT_EQ(mkdir((m_temp / "home").c_str(), 0777), 0);
-    setenv("HOME", (m_temp / "home").c_str(), 1);
     struct Case
     {
         const char* xdg; // nullptr: unset
@@ -310,9 +256,8 @@ TEST_F(QorDirTest, SupportFolderFollowsXdgDataHome)
 
 TEST_F(QorDirTest, SupportFolderNeedsAHome)
 {
-    EnvGuard guard;
-    unsetenv("XDG_DATA_HOME");
-    unsetenv("HOME");
+    const EnvSetting data("XDG_DATA_HOME", nullptr);
+    const EnvSetting home("HOME", nullptr);
     QorDir dir;
     dir.SetPath("/keep");
     EXPECT_FALSE(dir.SetPath(kPathSupport));
@@ -321,10 +266,9 @@ TEST_F(QorDirTest, SupportFolderNeedsAHome)
 
 TEST_F(QorDirTest, DesktopFolderFollowsUserDirs)
 {
-    EnvGuard guard;
-    std::string home = m_temp / "home";
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (m_temp / "config").c_str(), 1);
+    const std::string home = m_temp / "home";
+    const EnvSetting homeSetting("HOME", home.c_str());
+    const EnvSetting config("XDG_CONFIG_HOME", (m_temp / "config").c_str());
     ASSERT_EQ(mkdir((m_temp / "config").c_str(), 0777), 0);
     std::string dirs = m_temp / "config/user-dirs.dirs";
     struct Case
@@ -344,7 +288,9 @@ TEST_F(QorDirTest, DesktopFolderFollowsUserDirs)
     {
         remove(dirs.c_str());
         if (c.file)
-            WriteText(dirs, c.file);
+        {
+            ASSERT_TRUE(WriteFile(dirs, c.file));
+        }
         QorDir dir;
         ASSERT_TRUE(dir.SetPath(kPathDesktop)) << c.expected;
         EXPECT_EQ(c.expected, dir.GetPath());

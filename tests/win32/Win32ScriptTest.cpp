@@ -1,5 +1,6 @@
 // Script loading on Windows: item texts with "/" become "\" paths below the item root, the
 // parent of the program's folder; the log keeps its CR LF.
+#include "ExpectedTexts.h"
 #include "QorWide.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -34,12 +35,9 @@ TEST(Win32ScriptLoading, ItemsAreBackslashPathsBelowTheProgramsParent)
     ASSERT_EQ(suite->FileCount(), 2);
     EXPECT_EQ(std::string(suite->FilePath(0)), product + "Loops\\Kit 1\\Beat.rx2");
     EXPECT_EQ(std::string(suite->FilePath(1)), product + "Loops\\Missing.rx2");
-    EXPECT_EQ(ReadFile(log), "Product: [P]\r\n"
-                             "  Suite: [S]\r\n"
-                             "    " +
-                                 product + "Loops\\Kit 1\\Beat.rx2\r\n" + "    " + product +
-                                 "Loops\\Missing.rx2\r\n"
-                                 "  *** Error: File not found ***\r\n");
+    EXPECT_EQ(ReadFile(log), LogProduct("P") + LogSuite("S") +
+                                 LogItem(product + "Loops\\Kit 1\\Beat.rx2") +
+                                 LogItem(product + "Loops\\Missing.rx2") + kLogFileNotFound);
 }
 
 } // namespace

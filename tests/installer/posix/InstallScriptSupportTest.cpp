@@ -1,5 +1,6 @@
 // The script loaded from the program's own folder, with its log in the publisher's folder of
 // the per-user support folder (named by XDG_DATA_HOME).
+#include "EnvSetting.h"
 #include "InstallScript.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
@@ -17,25 +18,9 @@ namespace
 class InstallScriptSupportTest : public ::testing::Test
 {
   protected:
-    InstallScriptSupportTest()
-    {
-        if (const char* old = getenv("XDG_DATA_HOME"))
-            m_old = old;
-        m_hadOld = getenv("XDG_DATA_HOME") != nullptr;
-        setenv("XDG_DATA_HOME", m_tmp.c_str(), 1);
-    }
-    ~InstallScriptSupportTest() override
-    {
-        if (m_hadOld)
-            setenv("XDG_DATA_HOME", m_old.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
-    }
-
     TempFolder m_temp;
     const std::string m_tmp = m_temp.Dir();
-    std::string m_old;
-    bool m_hadOld = false;
+    const EnvSetting m_support{"XDG_DATA_HOME", m_tmp.c_str()};
     InstallScript m_script;
 };
 

@@ -64,7 +64,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
     ProgramResult result;
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
+    if (posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0)
     {
         int status = 0;
         if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))

@@ -22,5 +22,6 @@ struct ProgramResult
     std::string err;
 };
 
-// Runs program with args and the environment of this process, and waits for it.
+// Runs program (looked up in PATH when it names no folder) with args and the environment of this
+// process, and waits for it.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& args);

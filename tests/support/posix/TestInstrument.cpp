@@ -1,26 +1,15 @@
 // The instrument in the per-user support folder, named by XDG_DATA_HOME.
 #include "TestInstrument.h"
 
+#include "EnvSetting.h"
 #include "TestFiles.h"
 
-#include <cstdlib>
-
-namespace
-{
-const char kSupportVariable[] = "XDG_DATA_HOME";
-}
+#include <memory>
 
 TestInstrument::TestInstrument(const std::string& folder) : m_folder(folder)
 {
-    const char* old = getenv(kSupportVariable);
-    m_putBack = [hadOld = old != nullptr, old = std::string(old ? old : "")]
-    {
-        if (hadOld)
-            setenv(kSupportVariable, old.c_str(), 1);
-        else
-            unsetenv(kSupportVariable);
-    };
-    setenv(kSupportVariable, folder.c_str(), 1);
+    auto setting = std::make_shared<EnvSetting>("XDG_DATA_HOME", folder.c_str());
+    m_putBack = [setting]() mutable { setting.reset(); };
     m_ready = MakeFolders(folder + "/Spectrasonics/SAGE");
 }
 
