@@ -90,7 +90,13 @@ __attribute__((target("ssse3"))) void Render24Stereo(const uint8_t* in, uint64_t
     }
 }
 
-const bool kShuffle = __builtin_cpu_supports("ssse3");
+// Asked while the library loads, perhaps before the C runtime has looked at the processor.
+bool HasShuffle()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+const bool kShuffle = HasShuffle();
 #endif
 
 // A block of 24-bit frames by vector code, where the processor has it; false when it has not.
