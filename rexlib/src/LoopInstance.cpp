@@ -2,11 +2,10 @@
 #include "SampleFloat.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 LoopInstance::LoopInstance(LoopFile&& file)
@@ -49,41 +48,35 @@ void RenderLayout(const uint8_t* in, uint64_t frames, float* const* buffers, uin
 }
 
 #if defined(__SSE2__)
-// Four 24-bit samples from p on, as FloatFromSample gives them. Each is read as the top of a
-// big-endian 32-bit word, as SampleAt reads it: the kept audio has a byte to spare at its end.
-inline __m128 FloatsFrom24(const uint8_t* p)
+// Four 24-bit samples from p on, as FloatFromSample gives them: one byte shuffle (SSSE3) puts each
+// sample's three bytes at the top of a 32-bit lane, and the arithmetic shift brings its sign down.
+// Reads 16 bytes, 4 past the samples.
+__attribute__((target("ssse3"))) inline __m128 FloatsFrom24(const uint8_t* p)
 {
-    uint32_t w[4];
-    for (int i = 0; i < 4; i++)
-    {
-        memcpy(&w[i], p + 3 * i, 4);
-        w[i] = __builtin_bswap32(w[i]);
-    }
-    const __m128i v = _mm_set_epi32(int32_t(w[3]), int32_t(w[2]), int32_t(w[1]), int32_t(w[0]));
-    // The arithmetic shift brings the sign of the top byte down.
-    return _mm_div_ps(_mm_cvtepi32_ps(_mm_srai_epi32(v, 8)), _mm_set1_ps(8388607.0f));
+    const __m128i order =
+        _mm_setr_epi8(-1, 2, 1, 0, -1, 5, 4, 3, -1, 8, 7, 6, -1, 11, 10, 9);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i v = _mm_srai_epi32(_mm_shuffle_epi8(bytes, order), 8);
+    return _mm_div_ps(_mm_cvtepi32_ps(v), _mm_set1_ps(8388607.0f));
 }
 
-// The 24-bit layouts, which the compiler leaves scalar: four frames at a time, the rest one by
-// one.
-template <> void RenderLayout<1, true>(const uint8_t* in, uint64_t frames, float* const* buffers,
-                                       uint64_t at)
+// The 24-bit layouts, which the compiler leaves scalar: four frames at a time while at least two
+// more follow (the last load reads 4 bytes past its frames), the rest one by one.
+__attribute__((target("ssse3"))) void Render24Mono(const uint8_t* in, uint64_t frames,
+                                                   float* left)
 {
-    float* left = buffers[0] + at;
     uint64_t k = 0;
-    for (; k + 4 <= frames; k += 4, in += 12)
+    for (; k + 6 <= frames; k += 4, in += 12)
         _mm_storeu_ps(left + k, FloatsFrom24(in));
     for (; k < frames; ++k, in += 3)
         left[k] = FloatFromSample(LoopFile::SampleAt<true>(in), true);
 }
 
-template <> void RenderLayout<2, true>(const uint8_t* in, uint64_t frames, float* const* buffers,
-                                       uint64_t at)
+__attribute__((target("ssse3"))) void Render24Stereo(const uint8_t* in, uint64_t frames,
+                                                     float* left, float* right)
 {
-    float* left = buffers[0] + at;
-    float* right = buffers[1] + at;
     uint64_t k = 0;
-    for (; k + 4 <= frames; k += 4, in += 24)
+    for (; k + 6 <= frames; k += 4, in += 24)
     {
         const __m128 a = FloatsFrom24(in);
         const __m128 b = FloatsFrom24(in + 12);
@@ -96,7 +89,32 @@ template <> void RenderLayout<2, true>(const uint8_t* in, uint64_t frames, float
         right[k] = FloatFromSample(LoopFile::SampleAt<true>(in + 3), true);
     }
 }
+
+// Asked while the library loads, perhaps before the C runtime has looked at the processor.
+bool HasShuffle()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3");
+}
+const bool kShuffle = HasShuffle();
 #endif
+
+// A block of 24-bit frames by vector code, where the processor has it; false when it has not.
+bool RenderWideFast(int channels, const uint8_t* in, uint64_t frames, float* const* buffers,
+                    uint64_t at)
+{
+#if defined(__SSE2__)
+    if (!kShuffle)
+        return false;
+    if (channels == 2)
+        Render24Stereo(in, frames, buffers[0] + at, buffers[1] + at);
+    else
+        Render24Mono(in, frames, buffers[0] + at);
+    return true;
+#else
+    return false;
+#endif
+}
 } // namespace
 
 void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buffers,
@@ -105,7 +123,10 @@ void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buff
     const uint8_t* in = m_file.FrameBytes(firstFrame);
     const bool stereo = m_file.Channels() == 2;
     if (m_file.Wide())
-        (stereo ? RenderLayout<2, true> : RenderLayout<1, true>)(in, frames, buffers, at);
+    {
+        if (!RenderWideFast(m_file.Channels(), in, frames, buffers, at))
+            (stereo ? RenderLayout<2, true> : RenderLayout<1, true>)(in, frames, buffers, at);
+    }
     else
         (stereo ? RenderLayout<2, false> : RenderLayout<1, false>)(in, frames, buffers, at);
 }

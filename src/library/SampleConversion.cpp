@@ -1,7 +1,7 @@
 #include "SampleConversion.h"
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace
@@ -49,26 +49,19 @@ size_t Pack16(const float* in, size_t count, unsigned char* out)
     return 2 * i + PackOneByOne(in + i, count - i, 16, out + 2 * i);
 }
 
-size_t Pack24(const float* in, size_t count, unsigned char* out)
+// One byte shuffle puts four samples' bytes in the file's order (SSSE3; processors without it
+// take the scalar loop). Each store runs four bytes past its group, into the next group's place:
+// the last samples are left to the loop below.
+__attribute__((target("ssse3"))) size_t Pack24(const float* in, size_t count, unsigned char* out)
 {
     const __m128 hi = _mm_set1_ps(8388607.0f);
     const __m128 lo = _mm_set1_ps(-8388608.0f);
-    const __m128i low24 = _mm_set1_epi64x(0xFFFFFF);
-    const __m128i high24 = _mm_set1_epi64x(0xFFFFFF000000);
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
     size_t i = 0;
-    // Each group's second store runs two bytes past it, into the next group's place: the last
-    // samples are left to the loop below.
-    for (; i + 4 < count; i += 4)
+    for (; i + 8 <= count; i += 4)
     {
-        __m128i v = _mm_slli_epi32(SamplesFromFloats(_mm_loadu_ps(in + i), hi, lo), 8);
-        // Byte-swapped, each lane holds its three bytes first, in the file's order.
-        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
-        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
-        // Two samples' six bytes at the start of each 64-bit half.
-        v = _mm_or_si128(_mm_and_si128(v, low24), _mm_and_si128(_mm_srli_epi64(v, 8), high24));
-        unsigned char* p = out + 3 * i;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 6), _mm_unpackhi_epi64(v, v));
+        const __m128i v = SamplesFromFloats(_mm_loadu_ps(in + i), hi, lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * i), _mm_shuffle_epi8(v, order));
     }
     return 3 * i + PackOneByOne(in + i, count - i, 24, out + 3 * i);
 }
@@ -78,7 +71,10 @@ size_t Pack24(const float* in, size_t count, unsigned char* out)
 size_t PackSamplesBigEndian(const float* in, size_t count, int bitDepth, unsigned char* out)
 {
 #if defined(__SSE2__)
-    return bitDepth == 24 ? Pack24(in, count, out) : Pack16(in, count, out);
+    static const bool bShuffle = __builtin_cpu_supports("ssse3");
+    if (bitDepth != 24)
+        return Pack16(in, count, out);
+    return bShuffle ? Pack24(in, count, out) : PackOneByOne(in, count, 24, out);
 #else
     return PackOneByOne(in, count, bitDepth, out);
 #endif
