@@ -29,5 +29,9 @@ constexpr Box kRightButton = {444, 270, 534, 289};
 // A row through the buttons' faces, below their edge.
 constexpr int kButtonFaceY = 276;
 
-// The message box's one button, in the box's coordinates.
+// The message box, in its own coordinates: its size, its one button, the place of its message's
+// text (its picture is to the left of it).
+constexpr int kAlertCx = 460;
+constexpr int kAlertCy = 120;
 constexpr Box kAlertButton = {359, 89, 449, 109};
+constexpr Box kAlertMessage = {100, 35, 450, 84};

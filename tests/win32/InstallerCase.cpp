@@ -11,12 +11,18 @@
 //                                               cancelled, noscript, noinstrument
 //     win32_installer_case label CASE           the width in pixels of the final status line
 //                                               of an installed run, in the status line's font
+//     win32_installer_case layout               the window's layout as shell assignments, for
+//                                               the driver's clicks and pixels: NAME_left,
+//                                               NAME_top, NAME_right, NAME_bottom, NAME_x and
+//                                               NAME_y (the centre) of each named rectangle
 //
 // CASE: "grooves" (two suites of a few loops); "duplicate" (the same under a name beyond ASCII,
 // over an earlier installation of it); "failures" (loops and suites that cannot be installed,
 // over a library that blocks two suites); "held" (a loop that the holding decoder holds the
 // worker on, so that the run can be ended from outside while it converts); "noscript" is
 // "grooves" without its install.xml, "noinstrument" "grooves" without the instrument's folder.
+#include "ExpectedTexts.h"
+#include "InstallerWindow.h"
 #include "ProgramFilesValue.h"
 #include "QorWide.h"
 #include "TempPath.h"
@@ -323,28 +329,31 @@ void ExpectLibrary(const Product& product, size_t begun)
     ExpectEqual(want, have, "the library's tree");
 }
 
+// The line of the licence page, last of the script's reading: only the Windows installer logs it.
+const std::string kLogLicence = "*** Display the license ***\r\n";
+
 std::string LoadLog(const Product& product, const std::string& folder)
 {
-    std::string log = "Product: [" + product.name + "]\r\n";
+    std::string log = LogProduct(product.name);
     for (const Suite& suite : product.suites)
     {
-        log += "  Suite: [" + suite.name + "]\r\n";
+        log += LogSuite(suite.name);
         for (size_t i = 0; i < suite.loops.size(); i++)
         {
-            log += "    " + ItemPath(folder, suite, suite.loops[i]) + "\r\n";
+            log += LogItem(ItemPath(folder, suite, suite.loops[i]));
             if (suite.loops[i].kind == Kind::kMissing)
-                log += "  *** Error: File not found ***\r\n";
+                log += kLogFileNotFound;
             if (i >= kSuiteItems)
-                log += "  *** Error: Too many files in suite ***\r\n";
+                log += kLogTooManyFiles;
         }
     }
-    return log + "*** Display the license ***\r\n";
+    return log + kLogLicence;
 }
 
 // The log of a run that began `begun` loops; every suite begun is finished.
 std::string RunLog(const Product& product, const std::string& folder, size_t begun)
 {
-    std::string log = "*** ConvertAllSuites(" + std::to_string(product.suites.size()) + ") ***\r\n";
+    std::string log = LogConvertAllSuites(product.suites.size());
     for (const Suite& suite : product.suites)
     {
         if (begun == 0)
@@ -403,7 +412,7 @@ int Check(const Product& product, const std::string& folder, const std::string& 
     {
         // The script is read; the box comes before the licence page.
         const std::string load = LoadLog(product, folder);
-        ExpectEqual(load.substr(0, load.find("*** Display")), log, "the log");
+        ExpectEqual(load.substr(0, load.size() - kLogLicence.size()), log, "the log");
         Expect(!Exists(ProgramFiles() + "\\Spectrasonics"), "nothing made for the instrument");
     }
     else if (outcome == "declined")
@@ -441,11 +450,38 @@ int LabelWidth(const Product& product)
     draw.SetTextFont(2);
     return draw.DrawTextSize(FinalLabel(product).c_str()).right;
 }
+void PrintBox(const char* name, const Box& box)
+{
+    printf("%s_left=%d %s_top=%d %s_right=%d %s_bottom=%d %s_x=%d %s_y=%d\n", name, box.left, name,
+           box.top, name, box.right, name, box.bottom, name, box.CentreX(), name, box.CentreY());
+}
+
+// The layout that the driver clicks and reads pixels by, as shell assignments.
+void PrintLayout()
+{
+    printf("window_cx=%d window_cy=%d alert_cx=%d alert_cy=%d button_face_y=%d\n", kWindowCx,
+           kWindowCy, kAlertCx, kAlertCy, kButtonFaceY);
+    PrintBox("licence", kLicenceBox);
+    PrintBox("status", kStatusLine);
+    PrintBox("suite_bar", kBar[0]);
+    PrintBox("file_bar", kBar[1]);
+    PrintBox("link", kLink);
+    PrintBox("decline", kDecline);
+    PrintBox("right_button", kRightButton);
+    PrintBox("alert_button", kAlertButton);
+    PrintBox("alert_message", kAlertMessage);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const char usage[] = "usage: win32_installer_case make|check|label CASE [FOLDER [OUTCOME]]\n";
+    const char usage[] =
+        "usage: win32_installer_case layout | make|check|label CASE [FOLDER [OUTCOME]]\n";
+    if (argc == 2 && std::string(argv[1]) == "layout")
+    {
+        PrintLayout();
+        return 0;
+    }
     if (argc < 3)
     {
         fprintf(stderr, usage);

@@ -44,6 +44,16 @@ wineserver -k 2>/dev/null
 rm -rf "$WINEPREFIX"
 wineboot -i </dev/null >/dev/null 2>&1 || { echo "wineboot -i failed" >&2; exit 1; }
 
+# The window's layout, named as the tests' InstallerWindow.h names it: window_cx, alert_cy,
+# button_face_y, licence_left, right_button_x (its centre), ... (see win32_installer_case).
+eval "$(wine "$case_program" layout | tr -d '\r')"
+[ -n "${right_button_x:-}" ] || { echo "no layout from $case_program" >&2; exit 1; }
+# Points inside the licence box and the bars, away from their frames and text.
+licence_inside="$((licence_right - 5)) $((licence_bottom - 5))"
+bar_quarter=$(( (suite_bar_right - suite_bar_left) / 4 ))
+# A point of the message box's button's face.
+alert_face="$((alert_button_left + 4)) $((alert_button_top + 6))"
+
 # wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
 wait_for() {
   local seconds=$1 what=$2
@@ -68,8 +78,8 @@ window_of_size() {
   done
   return 1
 }
-main_window() { wid=$(window_of_size 545 300) && [ -n "$wid" ]; }
-alert_window() { aid=$(window_of_size 460 120) && [ -n "$aid" ]; }
+main_window() { wid=$(window_of_size "$window_cx" "$window_cy") && [ -n "$wid" ]; }
+alert_window() { aid=$(window_of_size "$alert_cx" "$alert_cy") && [ -n "$aid" ]; }
 gone_alert() { ! alert_window; }
 
 # Reads the content area (CX x CY, centred in the X window of wine's edges) into $shot/page.rgb.
@@ -153,52 +163,56 @@ licence_logged() { log | grep -q 'Display the license'; }
 
 # The licence page: the licence box, the two buttons, the link; no status line or bars.
 expect_licence_page() {
-  expect_pixel 10 150 100,100,100 "licence box frame"
-  expect_pixel 300 250 0,0,80 "licence box"
-  expect_pixel 344 280 60,60,60 "Decline frame"
-  expect_pixel 348 276 180,180,200 "Decline face"
-  expect_pixel 444 280 60,60,60 "Accept frame"
-  expect_pixel 448 276 180,180,200 "Accept face"
-  expect_pixel 138 266 255,255,255 "link"
+  expect_pixel "$licence_left" "$licence_y" 100,100,100 "licence box frame"
+  expect_pixel $licence_inside 0,0,80 "licence box"
+  expect_pixel "$decline_left" "$decline_y" 60,60,60 "Decline frame"
+  expect_pixel $((decline_left + 4)) "$button_face_y" 180,180,200 "Decline face"
+  expect_pixel "$right_button_left" "$right_button_y" 60,60,60 "Accept frame"
+  expect_pixel $((right_button_left + 4)) "$button_face_y" 180,180,200 "Accept face"
+  expect_pixel $((link_right - 2)) $((link_top + 2)) 255,255,255 "link"
 }
 
 echo "== the licence page, then Decline"
 make_case grooves
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
+wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $licence_inside 0,0,80
 expect_licence_page
-click "$wid" 389 279 545 300
+click "$wid" "$decline_x" "$decline_y" "$window_cx" "$window_cy"
 finish "Decline"
 check_case grooves declined
 
 # The Done page: a button on the right only, no bars (Accept hides Decline before itself, after
 # showing the bars).
 done_page() {
-  snapshot "$wid" 545 300 && [ "$(pixel 448 276)" = 180,180,200 ] &&
-    [ "$(pixel 348 276)" != 180,180,200 ] && [ "$(pixel 20 150)" != 0,0,0 ]
+  snapshot "$wid" "$window_cx" "$window_cy" &&
+    [ "$(pixel $((right_button_left + 4)) "$button_face_y")" = 180,180,200 ] &&
+    [ "$(pixel $((decline_left + 4)) "$button_face_y")" != 180,180,200 ] &&
+    [ "$(pixel "$suite_bar_left" "$suite_bar_y")" != 0,0,0 ]
 }
 
 # accept CASE: Accept on the licence page, the run to its end, then the Done page: the status line
 # with text as wide as the case's final label from the line's left margin (kept in $status_text),
 # the Done button on the right; Decline, the bars and the licence gone. Done ends the program.
 accept() {
-  local width left right
-  click "$wid" 489 279 545 300
+  local width left right margin
+  click "$wid" "$right_button_x" "$right_button_y" "$window_cx" "$window_cy"
   if ! wait_for 90 "the Done page of $1" done_page; then
     finish "$1"
     return
   fi
-  expect_pixel 522 102 255,255,255 "status line"
-  expect_pixel 444 280 60,60,60 "Done frame"
-  [ "$(pixel 300 250)" != 0,0,80 ] || fail "licence still shown"
+  expect_pixel $((status_right - 2)) $((status_top + 2)) 255,255,255 "status line"
+  expect_pixel "$right_button_left" "$right_button_y" 60,60,60 "Done frame"
+  [ "$(pixel $licence_inside)" != 0,0,80 ] || fail "licence still shown"
   width=$(wine "$case_program" label "$1" | tr -d '\r')
-  read -r left right _ < <(ink 20 100 524 120)
-  { [ -n "$left" ] && [ "$left" -ge 24 ] && [ "$left" -le 26 ] &&
-    [ "$right" -ge $((24 + width - 3)) ] && [ "$right" -le $((24 + width)) ]; } ||
-    fail "$1: the status line's text spans ${left:-nothing}..${right:-} instead of 24..$((24 + width))"
+  # The text begins a margin of 4 to 6 pixels inside the line.
+  margin=$((status_left + 4))
+  read -r left right _ < <(ink "$status_left" "$status_top" "$status_right" "$status_bottom")
+  { [ -n "$left" ] && [ "$left" -ge "$margin" ] && [ "$left" -le $((margin + 2)) ] &&
+    [ "$right" -ge $((margin + width - 3)) ] && [ "$right" -le $((margin + width)) ]; } ||
+    fail "$1: the status line's text spans ${left:-nothing}..${right:-} instead of $margin..$((margin + width))"
   status_text="${left:-nothing}..${right:-}"
-  click "$wid" 489 279 545 300
+  click "$wid" "$right_button_x" "$right_button_y" "$window_cx" "$window_cy"
   finish "Done"
   check_case "$1" installed
 }
@@ -206,13 +220,14 @@ accept() {
 # warning_once: the box about the product's folder, drawn; its message's text kept in $warning_text;
 # Enter, then the licence page and no other box.
 warning_once() {
-  wait_for 120 "the warning" alert_window && wait_for 30 "the warning drawn" shows "$aid" 460 120 363 95 180,180,200 || return
-  warning_text=$(ink 100 35 450 84)
+  wait_for 120 "the warning" alert_window && wait_for 30 "the warning drawn" shows "$aid" "$alert_cx" "$alert_cy" $alert_face 180,180,200 || return
+  warning_text=$(ink "$alert_message_left" "$alert_message_top" "$alert_message_right" "$alert_message_bottom")
   xdotool key Return
   wait_for 30 "the warning to go" gone_alert
   # The licence page drawn again where the box was.
   wait_for 30 "the installer's window" main_window &&
-    wait_for 30 "the licence page drawn after the warning" shows "$wid" 545 300 300 200 0,0,80
+    wait_for 30 "the licence page drawn after the warning" shows "$wid" "$window_cx" "$window_cy" \
+      "$licence_x" $(( (window_cy + alert_cy) / 2 - 10 )) 0,0,80
   ! alert_window || fail "a second box"
   licence_logged || fail "the licence page not logged"
 }
@@ -221,7 +236,7 @@ echo "== Accept installs every loop, Done ends"
 make_case grooves
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
+wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $licence_inside 0,0,80
 accept grooves
 ascii_status=$status_text
 
@@ -249,9 +264,9 @@ echo "== no script: the script box, Enter ends"
 make_case noscript
 start
 wait_for 120 "the script box" alert_window
-wait_for 30 "the script box drawn" shows "$aid" 460 120 363 95 180,180,200
-expect_pixel 359 99 60,60,60 "Quit frame"
-expect_pixel 363 95 180,180,200 "Quit face"
+wait_for 30 "the script box drawn" shows "$aid" "$alert_cx" "$alert_cy" $alert_face 180,180,200
+expect_pixel "$alert_button_left" "$alert_button_y" 60,60,60 "Quit frame"
+expect_pixel $alert_face 180,180,200 "Quit face"
 xdotool key Return
 finish "the script box"
 check_case noscript noscript
@@ -260,9 +275,10 @@ echo "== no instrument: the install box, a click on Quit ends"
 make_case noinstrument
 start
 wait_for 120 "the install box" alert_window
-wait_for 30 "the install box drawn" shows "$aid" 460 120 363 95 180,180,200
-[ "$(pixel 50 60)" != 200,200,210 ] || fail "the box's picture is missing"
-click "$aid" 404 99 460 120
+wait_for 30 "the install box drawn" shows "$aid" "$alert_cx" "$alert_cy" $alert_face 180,180,200
+# The picture, left of the message.
+[ "$(pixel $((alert_message_left / 2)) $((alert_cy / 2)))" != 200,200,210 ] || fail "the box's picture is missing"
+click "$aid" "$alert_button_x" "$alert_button_y" "$alert_cx" "$alert_cy"
 finish "the install box"
 check_case noinstrument noinstrument
 
@@ -270,21 +286,21 @@ echo "== the close box during the run cancels cleanly"
 make_case held
 start
 wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
-wait_for 30 "the licence page drawn" shows "$wid" 545 300 300 250 0,0,80
-click "$wid" 489 279 545 300
+wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $licence_inside 0,0,80
+click "$wid" "$right_button_x" "$right_button_y" "$window_cx" "$window_cy"
 held="$work/Product/Installer/held"
 wait_for 60 "the worker held in a loop" test -e "$held"
-wait_for 30 "the running page drawn" shows "$wid" 545 300 300 190 65,88,164
+wait_for 30 "the running page drawn" shows "$wid" "$window_cx" "$window_cy" "$file_bar_x" "$file_bar_y" 65,88,164
 # The running page, drawn from the worker's posted updates: the status line, the suite bar
 # half full (first of two suites), the file bar two thirds full (second of three loops); no
 # buttons.
-expect_pixel 522 102 255,255,255 "status line"
-expect_pixel 20 150 0,0,0 "suite bar frame"
-expect_pixel 100 150 65,88,164 "suite bar filled"
-expect_pixel 450 150 0,0,40 "suite bar empty"
-expect_pixel 300 190 65,88,164 "file bar filled"
-expect_pixel 450 190 0,0,40 "file bar empty"
-[ "$(pixel 448 276)" != 180,180,200 ] || fail "a button shown during the run"
+expect_pixel $((status_right - 2)) $((status_top + 2)) 255,255,255 "status line"
+expect_pixel "$suite_bar_left" "$suite_bar_y" 0,0,0 "suite bar frame"
+expect_pixel $((suite_bar_left + bar_quarter)) "$suite_bar_y" 65,88,164 "suite bar filled"
+expect_pixel $((suite_bar_right - bar_quarter / 2)) "$suite_bar_y" 0,0,40 "suite bar empty"
+expect_pixel "$file_bar_x" "$file_bar_y" 65,88,164 "file bar filled"
+expect_pixel $((file_bar_right - bar_quarter / 2)) "$file_bar_y" 0,0,40 "file bar empty"
+[ "$(pixel $((right_button_left + 4)) "$button_face_y")" != 180,180,200 ] || fail "a button shown during the run"
 xdotool key alt+F4
 # The window goes at once; the loop being converted is finished first.
 gone() { ! main_window; }
