@@ -186,7 +186,7 @@ Image RenderAlert(const std::string& title, const std::string& msg, const std::s
     XPic::SetFolder(QZ_INSTALLER_DIR);
     Image image;
     {
-        XAlert alert(460, 120);
+        XAlert alert(kAlertCx, kAlertCy);
         alert.SetBackground("warning.png");
         alert.AddTitle(title.c_str());
         alert.AddLabel(msg.c_str());
