@@ -297,23 +297,21 @@ std::string RunLog(const InstallerRun& run, const Product& product)
     for (const Suite& suite : product.suites)
     {
         const size_t held = std::min<size_t>(suite.items.size(), 64);
-        log += "  ConvertSuite: " + suite.folder + "(" + std::to_string(held) + ")\r\n";
+        log += LogConvertSuite(suite.folder, held);
         if (suite.bBlocked)
         {
-            log += "  *** Error: Cannot create suite ***\r\n    reason: a file is in the way\r\n";
+            log += LogCannotCreateSuite("a file is in the way");
             continue;
         }
         for (size_t i = 0; i < held; i++)
         {
-            log += "    AddRexFile: " + run.Product() + suite.items[i].file + "\r\n";
+            log += LogAddRexFile(run.Product() + suite.items[i].file);
             if (suite.items[i].name.empty())
-                log +=
-                    "  *** Error: Cannot convert file ***\r\n    reason: " + suite.items[i].reason +
-                    "\r\n";
+                log += LogCannotConvertFile(suite.items[i].reason);
         }
         // A folder stands where data.xml goes.
         if (suite.bUnwritable)
-            log += "  *** Error: Cannot write suite ***\r\n    reason: not a regular file\r\n";
+            log += LogCannotWriteSuite("not a regular file");
     }
     return log;
 }
@@ -955,10 +953,8 @@ TEST_F(InstallerTest, AReinstallationKeepsALoopThatFailsThisTime)
 
     EXPECT_EQ(installed, ReadFile(suite + "data.xml"));
     EXPECT_EQ(audio, ReadFile(suite + "Stereo24/Audio"));
-    const std::string kept = "    AddRexFile: " + run.Product() +
-                             "Loops/Stereo24.rx2\r\n"
-                             "  *** Error: Cannot convert file ***\r\n"
-                             "    reason: not a loop file: does not begin with FORM\r\n"
+    const std::string kept = LogAddRexFile(run.Product() + "Loops/Stereo24.rx2") +
+                             LogCannotConvertFile("not a loop file: does not begin with FORM") +
                              "    kept the earlier installation of this loop\r\n";
     EXPECT_NE(std::string::npos, run.LogText().find(kept)) << run.LogText();
 }

@@ -26,6 +26,30 @@ inline std::string LogConvertAllSuites(size_t suites)
 {
     return "*** ConvertAllSuites(" + std::to_string(suites) + ") ***\r\n";
 }
+// A suite begun, with the number of items it holds.
+inline std::string LogConvertSuite(const std::string& name, size_t items)
+{
+    return "  ConvertSuite: " + name + "(" + std::to_string(items) + ")\r\n";
+}
+// A loop begun, at the path the script's reader made of it.
+inline std::string LogAddRexFile(const std::string& path)
+{
+    return "    AddRexFile: " + path + "\r\n";
+}
+// The failures of the conversion, each with its reason.
+inline std::string LogCannotCreateSuite(const std::string& reason)
+{
+    return "  *** Error: Cannot create suite ***\r\n    reason: " + reason + "\r\n";
+}
+inline std::string LogCannotConvertFile(const std::string& reason)
+{
+    return "  *** Error: Cannot convert file ***\r\n    reason: " + reason + "\r\n";
+}
+inline std::string LogCannotWriteSuite(const std::string& reason)
+{
+    return "  *** Error: Cannot write suite ***\r\n    reason: " + reason + "\r\n";
+}
+inline const std::string kLogCancelled = "*** Installation cancelled ***\r\n";
 
 // ---- the windows
 

@@ -358,26 +358,23 @@ std::string RunLog(const Product& product, const std::string& folder, size_t beg
     {
         if (begun == 0)
             break;
-        log += "  ConvertSuite: " + suite.name + "(" + std::to_string(Held(suite)) + ")\r\n";
+        log += LogConvertSuite(suite.name, Held(suite));
         const size_t count = std::min(begun, Held(suite));
         begun -= count;
         if (suite.bBlocked)
         {
-            log += std::string("  *** Error: Cannot create suite ***\r\n    reason: ") +
-                   kCreateReason + "\r\n";
+            log += LogCannotCreateSuite(kCreateReason);
             continue;
         }
         for (size_t i = 0; i < count; i++)
         {
             const Loop& loop = suite.loops[i];
-            log += "    AddRexFile: " + ItemPath(folder, suite, loop) + "\r\n";
+            log += LogAddRexFile(ItemPath(folder, suite, loop));
             if (loop.kind != Kind::kGood)
-                log += "  *** Error: Cannot convert file ***\r\n    reason: " + Reason(loop.kind) +
-                       "\r\n";
+                log += LogCannotConvertFile(Reason(loop.kind));
         }
         if (suite.bUnwritable)
-            log += std::string("  *** Error: Cannot write suite ***\r\n    reason: ") +
-                   kWriteReason + "\r\n";
+            log += LogCannotWriteSuite(kWriteReason);
     }
     return log;
 }
@@ -429,9 +426,8 @@ int Check(const Product& product, const std::string& folder, const std::string& 
     {
         // Ended while the worker was held in the second loop of the first suite: that loop fails
         // as it would have anyway, the first one is in the library, the rest was never begun.
-        ExpectEqual(LoadLog(product, folder) + RunLog(product, folder, 2) +
-                        "*** Installation cancelled ***\r\n",
-                    log, "the log");
+        ExpectEqual(LoadLog(product, folder) + RunLog(product, folder, 2) + kLogCancelled, log,
+                    "the log");
         ExpectLibrary(product, 2);
     }
     else
