@@ -6,6 +6,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace
 {
 // The library's limit, and what the records' 16-bit sample indexes can name.
@@ -220,6 +224,35 @@ template <class Put> long CImportRex::CopyFrames(const CSampleInfo& sinfo, long 
     return n;
 }
 
+namespace
+{
+// The frames are mostly read next by another thread, on the other core: stored past the caches
+// (whole lines, where the buffer allows), a store does not wait for that core to give up the line
+// it read last time.
+void Interleave(const float* left, const float* right, float* data, long n)
+{
+    long k = 0;
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(data) & 15) == 0)
+    {
+        for (; k + 4 <= n; k += 4)
+        {
+            const __m128 l = _mm_loadu_ps(left + k);
+            const __m128 r = _mm_loadu_ps(right + k);
+            _mm_stream_ps(data + 2 * k, _mm_unpacklo_ps(l, r));
+            _mm_stream_ps(data + 2 * k + 4, _mm_unpackhi_ps(l, r));
+        }
+        _mm_sfence();
+    }
+#endif
+    for (; k < n; k++)
+    {
+        data[2 * k] = left[k];
+        data[2 * k + 1] = right[k];
+    }
+}
+} // namespace
+
 long CImportRex::OnGetSampleData(CSampleInfo& sinfo, float* data, long dwMaxSize)
 {
     return CopyFrames(sinfo, dwMaxSize,
@@ -230,11 +263,7 @@ long CImportRex::OnGetSampleData(CSampleInfo& sinfo, float* data, long dwMaxSize
                               memcpy(data, left, static_cast<size_t>(n) * sizeof(float));
                               return;
                           }
-                          for (long k = 0; k < n; k++)
-                          {
-                              data[2 * k] = left[k];
-                              data[2 * k + 1] = right[k];
-                          }
+                          Interleave(left, right, data, n);
                       });
 }
 

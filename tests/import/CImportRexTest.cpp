@@ -272,6 +272,36 @@ TEST_F(CImportRexTest, KeysAreTheLowEightBitsOf36PlusTheSlice)
     EXPECT_EQ(0, prog.kgGetAt(220)->hiKey);
 }
 
+// Stereo frames interleave the same into a buffer of any alignment, in blocks of any length.
+TEST_F(CImportRexTest, StereoFramesInterleaveIntoAnyBuffer)
+{
+    const std::string path = m_folder.Write("b.rx2", Text("FAKE\nchannels=2\nslices=103@0\n"));
+    Importer rex(REXFAKE_PATH);
+    CProgramInfo prog;
+    ASSERT_TRUE(rex.GetProgramInfo(path.c_str(), &prog));
+    for (size_t offset : {0, 1, 2})
+        for (long block : {103L, 9L, 4L, 1L})
+        {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", blocks of " << block);
+            std::vector<float> buffer(2 * 103 + 4, -9.0f);
+            float* data = buffer.data() + offset;
+            CSampleInfo sinfo;
+            ASSERT_TRUE(rex.GetSampleInfo(0, &sinfo));
+            for (long done = 0; done < 103;)
+            {
+                const long got = rex.GetSampleData(sinfo, data + 2 * done, block);
+                ASSERT_GT(got, 0);
+                done += got;
+            }
+            for (long f = 0; f < 103; f++)
+            {
+                ASSERT_EQ(FakeSample(0, uint32_t(f), 0), data[size_t(2 * f)]) << f;
+                ASSERT_EQ(FakeSample(0, uint32_t(f), 1), data[size_t(2 * f + 1)]) << f;
+            }
+            EXPECT_EQ(-9.0f, data[2 * 103]);
+        }
+}
+
 TEST_F(CImportRexTest, EachSliceIsRenderedOnceWhateverTheBlocks)
 {
     const std::string path =
