@@ -21,6 +21,9 @@ const Entity kEntities[] = {{"amp", '&'}, {"apos", '\''}, {"lt", '<'}, {"gt", '>
 // The longest known entity name with its ";".
 const size_t kEntityLookahead = 5;
 
+// How much of a script file is read at once.
+const size_t kPieceSize = 16384;
+
 bool IsSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -56,9 +59,9 @@ bool StoreText(char* dst, size_t size, const std::string& raw)
 } // namespace
 
 PocXml::PocXml()
-    : m_hFile(nullptr), m_textPos(0), m_bText(false), m_stemp(), m_bLoaded(false), m_xmlBuffer(),
-      m_xmlLevel(-1), m_atrname(), m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact),
-      m_damageLine(0), m_column(0), m_damageColumn(0), m_tagLine(0), m_tagColumn(0), m_bEmpty(false)
+    : m_hFile(nullptr), m_textPos(0), m_stemp(), m_bLoaded(false), m_xmlBuffer(), m_xmlLevel(-1),
+      m_atrname(), m_valname(), m_atrcount(0), m_line(1), m_damage(kIntact), m_damageLine(0),
+      m_column(0), m_damageColumn(0), m_tagLine(0), m_tagColumn(0), m_bEmpty(false)
 {
 }
 
@@ -78,7 +81,6 @@ void PocXml::OpenText(std::string bytes)
 {
     CloseFile();
     m_text = std::move(bytes);
-    m_bText = true;
 }
 
 void PocXml::CloseFile()
@@ -88,7 +90,6 @@ void PocXml::CloseFile()
     m_hFile = nullptr;
     m_text.clear();
     m_textPos = 0;
-    m_bText = false;
     m_xmlLevel = -1;
     m_bLoaded = false;
     m_bEmpty = false;
@@ -135,6 +136,16 @@ const char* PocXml::DamageText(Damage damage)
     return "intact";
 }
 
+bool PocXml::ReadPiece()
+{
+    if (!m_hFile || m_damage)
+        return false;
+    m_text.resize(kPieceSize);
+    m_text.resize(fread(&m_text[0], 1, kPieceSize, m_hFile));
+    m_textPos = 0;
+    return !m_text.empty();
+}
+
 bool PocXml::GetNextChar(char* c)
 {
     if (!m_pushback.empty())
@@ -143,16 +154,10 @@ bool PocXml::GetNextChar(char* c)
         m_pushback.pop_back();
         return true;
     }
-    int b;
-    if (m_bText)
-    {
-        // Damage ends a text held in memory as it ends a file (SetDamage).
-        if (m_textPos >= m_text.size())
-            return false;
-        b = static_cast<unsigned char>(m_text[m_textPos++]);
-    }
-    else if (!m_hFile || m_damage || (b = fgetc(m_hFile)) == EOF)
+    // Damage ends reading (SetDamage).
+    if (m_textPos >= m_text.size() && !ReadPiece())
         return false;
+    const int b = static_cast<unsigned char>(m_text[m_textPos++]);
     // Most bytes are plain characters: one column each.
     if (b > '\n' && b < 0x80)
     {

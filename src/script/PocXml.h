@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <string>
 
-// A small pull reader for the installation script: one byte at a time from a buffered file,
-// one tag text at a time in a fixed buffer, the nesting depth in a single counter. It knows
-// nested elements, attribute values in apostrophes or double quotes, text content, the five
-// entity references of XML, and passes over declarations, processing instructions and
-// comments; nothing more is needed by the script. Names and texts come out as UTF-8: a text
-// that is not UTF-8 is read as Windows-1252. A document it cannot read whole is damaged:
-// reading stops there, and the damage and its line are kept.
+// A small pull reader for the installation script: one byte at a time from the script held in
+// memory or from a file read in pieces, one tag text at a time in a fixed buffer, the nesting depth
+// in a single counter. It knows nested elements, attribute values in apostrophes or double quotes,
+// text content, the five entity references of XML, and passes over declarations, processing
+// instructions and comments; nothing more is needed by the script. Names and texts come out as
+// UTF-8: a text that is not UTF-8 is read as Windows-1252. A document it cannot read whole is
+// damaged: reading stops there, and the damage and its line are kept.
 class PocXml
 {
   public:
@@ -99,14 +99,16 @@ class PocXml
   private:
     void ParseAttributes(size_t start);
     void SetDamage(Damage damage);
+    // Reads the file's next piece into m_text; false at its end, on a read error, when the
+    // script is held in memory and when the document is damaged.
+    bool ReadPiece();
     // After an "&" of a text content: the character of the known reference that follows
     // (consumed), or "&" itself with what follows left to be read.
     char TextEntity();
 
     FILE* m_hFile;
-    std::string m_text; // the script held in memory, read from m_textPos on
-    size_t m_textPos;
-    bool m_bText;
+    std::string m_text; // the script held in memory, or the file's piece read last
+    size_t m_textPos;   // of the next byte in m_text
     char m_stemp[kTempSize];
     bool m_bLoaded;
     char m_xmlBuffer[kTagSize];

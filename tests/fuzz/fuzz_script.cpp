@@ -3,12 +3,16 @@
 #include "PocXml.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
-void Walk(PocXml& xml, int level, int max, int& budget)
+// text holds exactly max bytes, so a write past what GetString may fill is caught.
+void Walk(PocXml& xml, int level, std::vector<char>& text, int& budget)
 {
+    const int max = static_cast<int>(text.size());
     char name[512];
     while (budget-- > 0 && xml.GetTag(level, name))
     {
@@ -21,18 +25,16 @@ void Walk(PocXml& xml, int level, int max, int& budget)
         }
         xml.AttrNameIndex(name);
         if (PocXml::strmatch(name, "item") || (name[0] && name[0] < 'a'))
-        {
-            std::string text(static_cast<size_t>(max), 0);
-            xml.GetString(&text[0], max);
-        }
+            xml.GetString(text.data(), max);
         else if (level < 4)
-            Walk(xml, level + 1, max, budget);
+            Walk(xml, level + 1, text, budget);
     }
 }
 
-void Helpers(PocXml& xml, std::string text)
+void Helpers(PocXml& xml, const uint8_t* data, size_t size)
 {
-    text = text.c_str(); // up to the first NUL
+    std::string text(reinterpret_cast<const char*>(data),
+                     strnlen(reinterpret_cast<const char*>(data), size));
     PocXml::file_name(text.c_str());
     xml.suite_name(text.c_str());
     xml.product_name(text.c_str());
@@ -43,15 +45,15 @@ void Helpers(PocXml& xml, std::string text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const int max = size ? 1 + data[0] % 64 : 1;
+    std::vector<char> small(size ? 1 + data[0] % 64 : 1);
+    std::vector<char> large(512);
 
     PocXml xml;
-    xml.OpenText(bytes);
+    xml.OpenText(std::string(reinterpret_cast<const char*>(data), size));
     int budget = 100000;
-    Walk(xml, 0, max, budget);
-    Walk(xml, 0, 512, budget);
-    Helpers(xml, bytes);
+    Walk(xml, 0, small, budget);
+    Walk(xml, 0, large, budget);
+    Helpers(xml, data, size);
 
     return 0;
 }

@@ -391,6 +391,36 @@ TEST_F(PocXmlTest, OpenAndClose)
     EXPECT_STREQ(name, "top");
 }
 
+TEST_F(PocXmlTest, ALongScriptReadsFromAFileAsFromMemory)
+{
+    // Items of every length from 1 to 40 bytes and lines of two lengths: the file is read in
+    // pieces, and tags, entity references and line breaks fall across their edges.
+    std::string script = "<product name='P'>\n<suite name='S'>\n";
+    std::string walk;
+    for (int i = 0; i < 900; i++)
+    {
+        const std::string text = std::string(size_t(i % 40), 'x') + "&amp;" + std::to_string(i);
+        script += "<item>" + text + "</item>" + (i % 2 ? "\n" : "\r\n");
+        walk += "item:" + std::string(size_t(i % 40), 'x') + "&" + std::to_string(i) + ";";
+    }
+    script += "</suite>\n</product>\n";
+    ASSERT_GT(script.size(), size_t(32768));
+    const std::string expected = "product[name=P]{suite[name=S]{" + walk + "};};";
+
+    Open(script);
+    EXPECT_EQ(Walk(0), expected);
+    EXPECT_EQ(m_xml.GetDamage(), PocXml::kIntact);
+    const int line = m_xml.DamageLine();
+    const int column = m_xml.DamageColumn();
+    EXPECT_EQ(line, 905); // after the last of 904 line breaks
+
+    m_xml.OpenText(script);
+    m_tags = 0;
+    EXPECT_EQ(Walk(0), expected);
+    EXPECT_EQ(m_xml.DamageLine(), line);
+    EXPECT_EQ(m_xml.DamageColumn(), column);
+}
+
 // The path with the platform's delimiter in place of "/".
 std::string Native(std::string path)
 {
