@@ -288,6 +288,8 @@ TEST_F(DesktopTest, TheClickThatActivatesTheInstallerPressesNothing)
     XFlush(Dpy());
 
     InstallerRun& run = NewRun();
+    // The window manager ignores a request to activate a window it has not framed yet.
+    ASSERT_TRUE(run.WaitUntil([&] { return Parent(other) != Root(); }));
     ASSERT_TRUE(run.Start()) << run.Stderr();
     const Window main = run.MainWindow();
     ASSERT_TRUE(run.WaitUntil([&] { return Focus() == main; }));
