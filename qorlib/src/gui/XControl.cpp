@@ -1,5 +1,6 @@
 #include "XControl.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -104,6 +105,27 @@ void XControl::OnMouseUp(long, long, long) {}
 void XControl::OnMouseEnter() {}
 void XControl::OnMouseLeave() {}
 void XControl::OnRubberBand(XRect&) {}
+
+void XControl::DrawRubberBand(int x, int y, int iCmd)
+{
+    // The band's corners in either order, in the window's coordinates.
+    auto outline = [this]
+    {
+        const XRect& r = m_rcRubber;
+        InvertOutline(XRect(m_rcControl.left + std::min(r.left, r.right),
+                            m_rcControl.top + std::min(r.top, r.bottom),
+                            m_rcControl.left + std::max(r.left, r.right),
+                            m_rcControl.top + std::max(r.top, r.bottom)));
+    };
+    if (iCmd <= 0)
+        outline();
+    if (iCmd >= 0)
+    {
+        m_rcRubber.right = x;
+        m_rcRubber.bottom = y;
+        outline();
+    }
+}
 bool XControl::OnDrag(int, int)
 {
     return false;

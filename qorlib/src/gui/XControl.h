@@ -173,6 +173,9 @@ class XControl : public XMessenger, public XNode, public XModule
   protected:
     // The rubber band on the window: iCmd > 0 starts it, 0 moves its far corner, < 0 ends it.
     void DrawRubberBand(int x, int y, int iCmd);
+    // An outline of rc (window coordinates, corners included) drawn inverted on the screen, so
+    // that drawing it again erases it. In the platform half.
+    void InvertOutline(const XRect& rc);
 
     XRect m_rcControl;
     long m_attach_left;

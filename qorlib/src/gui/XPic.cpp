@@ -1,5 +1,10 @@
 #include "XPic.h"
 
+XPic::~XPic()
+{
+    Release();
+}
+
 bool XPic::LoadPath(const char*)
 {
     return Exist();

@@ -3,11 +3,6 @@
 
 #include <windows.h>
 
-XPic::~XPic()
-{
-    Release();
-}
-
 void XPic::Release()
 {
     if (m_hPic)

@@ -1,13 +1,4 @@
 # The Win32 half of qorgui: windows and their messages, GDI drawing, bitmap resources.
-target_sources(qorgui PRIVATE
-  ${QZ_GUI_PLATFORM}/XApp.cpp
-  ${QZ_GUI_PLATFORM}/XControl.cpp
-  ${QZ_GUI_PLATFORM}/XDrawLib.cpp
-  ${QZ_GUI_PLATFORM}/XMessenger.cpp
-  ${QZ_GUI_PLATFORM}/XPic.cpp
-  ${QZ_GUI_PLATFORM}/XWindow.cpp
-  ${QZ_GUI_PLATFORM}/XWindowNative.cpp
-)
 target_link_libraries(qorgui PUBLIC user32 gdi32 comctl32 shell32)
 
 # The program's entry point (WinMain), which hands control to g_App (a CMainApp the program

@@ -38,11 +38,6 @@ cairo_surface_t* LoadPng(const char* folder, const char* name)
 }
 } // namespace
 
-XPic::~XPic()
-{
-    Release();
-}
-
 void XPic::Release()
 {
     if (m_hPic)

@@ -2,16 +2,7 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 xrandr cairo cairo-xlib cairo-ft fontconfig)
 find_package(Threads REQUIRED)
-target_sources(qorgui PRIVATE
-  ${QZ_GUI_PLATFORM}/X11Display.cpp
-  ${QZ_GUI_PLATFORM}/XApp.cpp
-  ${QZ_GUI_PLATFORM}/XControl.cpp
-  ${QZ_GUI_PLATFORM}/XDrawLib.cpp
-  ${QZ_GUI_PLATFORM}/XMessenger.cpp
-  ${QZ_GUI_PLATFORM}/XPic.cpp
-  ${QZ_GUI_PLATFORM}/XWindow.cpp
-  ${QZ_GUI_PLATFORM}/XWindowNative.cpp
-)
+target_sources(qorgui PRIVATE ${QZ_GUI_PLATFORM}/X11Display.cpp)
 target_link_libraries(qorgui PUBLIC PkgConfig::QZ_X11_GUI Threads::Threads)
 
 # The program's entry point, which hands control to g_App (a CMainApp the program defines).
