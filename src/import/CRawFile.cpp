@@ -118,11 +118,11 @@ bool CRawFile::OnRead(void* pBuffer, int nBytes)
         // Whole blocks go straight to the caller, without a copy through the cache.
         if (offset == 0 && static_cast<uint32_t>(nBytes) >= blocSize && bloc != m_iCurrentBloc)
         {
+            if (m_dwFilePos >= m_dwFileSize)
+                return false;
             const uint32_t whole = static_cast<uint32_t>(nBytes) / blocSize * blocSize;
-            const uint32_t want = m_dwFilePos < m_dwFileSize && whole > m_dwFileSize - m_dwFilePos
-                                      ? m_dwFileSize - m_dwFilePos
-                                      : whole;
-            const size_t got = m_dwFilePos < m_dwFileSize ? ReadAt(m_dwFilePos, out, want) : 0;
+            const size_t got =
+                ReadAt(m_dwFilePos, out, std::min(whole, m_dwFileSize - m_dwFilePos));
             out += got;
             nBytes -= static_cast<int>(got);
             m_dwFilePos += static_cast<uint32_t>(got);
