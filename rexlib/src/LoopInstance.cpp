@@ -5,7 +5,7 @@
 #include <utility>
 
 #if defined(__SSE2__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 LoopInstance::LoopInstance(LoopFile&& file)
@@ -48,6 +48,8 @@ void RenderLayout(const uint8_t* in, uint64_t frames, float* const* buffers, uin
 }
 
 #if defined(__SSE2__)
+// The vector layouts each take whole groups of frames and leave the rest to RenderLayout.
+
 // Four 24-bit samples from p on, as FloatFromSample gives them: one byte shuffle (SSSE3) puts each
 // sample's three bytes at the top of a 32-bit lane, and the arithmetic shift brings its sign down.
 // Reads 16 bytes, 4 past the samples.
@@ -61,20 +63,22 @@ __attribute__((target("ssse3"))) inline __m128 FloatsFrom24(const uint8_t* p)
 }
 
 // The 24-bit layouts, which the compiler leaves scalar: four frames at a time while at least two
-// more follow (the last load reads 4 bytes past its frames), the rest one by one.
+// more follow (the last load reads 4 bytes past its frames).
 __attribute__((target("ssse3"))) void Render24Mono(const uint8_t* in, uint64_t frames,
-                                                   float* left)
+                                                   float* const* buffers, uint64_t at)
 {
+    float* left = buffers[0] + at;
     uint64_t k = 0;
     for (; k + 6 <= frames; k += 4, in += 12)
         _mm_storeu_ps(left + k, FloatsFrom24(in));
-    for (; k < frames; ++k, in += 3)
-        left[k] = FloatFromSample(LoopFile::SampleAt<true>(in), true);
+    RenderLayout<1, true>(in, frames - k, buffers, at + k);
 }
 
 __attribute__((target("ssse3"))) void Render24Stereo(const uint8_t* in, uint64_t frames,
-                                                     float* left, float* right)
+                                                     float* const* buffers, uint64_t at)
 {
+    float* left = buffers[0] + at;
+    float* right = buffers[1] + at;
     uint64_t k = 0;
     for (; k + 6 <= frames; k += 4, in += 24)
     {
@@ -83,11 +87,46 @@ __attribute__((target("ssse3"))) void Render24Stereo(const uint8_t* in, uint64_t
         _mm_storeu_ps(left + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
         _mm_storeu_ps(right + k, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
     }
-    for (; k < frames; ++k, in += 6)
+    RenderLayout<2, true>(in, frames - k, buffers, at + k);
+}
+
+// Eight 32-bit lanes of samples as FloatFromSample gives them, at 16 bits.
+__attribute__((target("avx2"))) inline __m256 FloatsFrom16(__m256i samples)
+{
+    return _mm256_div_ps(_mm256_cvtepi32_ps(samples), _mm256_set1_ps(32767.0f));
+}
+
+// The 16-bit layouts eight frames at a time, twice the width of the compiler's own vector code:
+// the division that keeps the floats exact is most of the work.
+__attribute__((target("avx2"))) void Render16Mono(const uint8_t* in, uint64_t frames,
+                                                  float* const* buffers, uint64_t at)
+{
+    float* left = buffers[0] + at;
+    uint64_t k = 0;
+    for (; k + 8 <= frames; k += 8, in += 16)
     {
-        left[k] = FloatFromSample(LoopFile::SampleAt<true>(in), true);
-        right[k] = FloatFromSample(LoopFile::SampleAt<true>(in + 3), true);
+        const __m128i be = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i le = _mm_or_si128(_mm_slli_epi16(be, 8), _mm_srli_epi16(be, 8));
+        _mm256_storeu_ps(left + k, FloatsFrom16(_mm256_cvtepi16_epi32(le)));
     }
+    RenderLayout<1, false>(in, frames - k, buffers, at + k);
+}
+
+__attribute__((target("avx2"))) void Render16Stereo(const uint8_t* in, uint64_t frames,
+                                                    float* const* buffers, uint64_t at)
+{
+    float* left = buffers[0] + at;
+    float* right = buffers[1] + at;
+    uint64_t k = 0;
+    for (; k + 8 <= frames; k += 8, in += 32)
+    {
+        // Each 32-bit lane is one frame: the left sample in its low half, the right in its top.
+        const __m256i be = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i le = _mm256_or_si256(_mm256_slli_epi16(be, 8), _mm256_srli_epi16(be, 8));
+        _mm256_storeu_ps(left + k, FloatsFrom16(_mm256_srai_epi32(_mm256_slli_epi32(le, 16), 16)));
+        _mm256_storeu_ps(right + k, FloatsFrom16(_mm256_srai_epi32(le, 16)));
+    }
+    RenderLayout<2, false>(in, frames - k, buffers, at + k);
 }
 
 // Asked while the library loads, perhaps before the C runtime has looked at the processor.
@@ -96,39 +135,37 @@ bool HasShuffle()
     __builtin_cpu_init();
     return __builtin_cpu_supports("ssse3");
 }
+bool HasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
 const bool kShuffle = HasShuffle();
+const bool kAvx2 = HasAvx2();
 #endif
 
-// A block of 24-bit frames by vector code, where the processor has it; false when it has not.
-bool RenderWideFast(int channels, const uint8_t* in, uint64_t frames, float* const* buffers,
-                    uint64_t at)
+using RenderFunction = void (*)(const uint8_t*, uint64_t, float* const*, uint64_t);
+
+// The fastest code this processor has for a layout.
+RenderFunction RenderFor(bool stereo, bool wide)
 {
 #if defined(__SSE2__)
-    if (!kShuffle)
-        return false;
-    if (channels == 2)
-        Render24Stereo(in, frames, buffers[0] + at, buffers[1] + at);
-    else
-        Render24Mono(in, frames, buffers[0] + at);
-    return true;
-#else
-    return false;
+    if (wide && kShuffle)
+        return stereo ? Render24Stereo : Render24Mono;
+    if (!wide && kAvx2)
+        return stereo ? Render16Stereo : Render16Mono;
 #endif
+    if (wide)
+        return stereo ? RenderLayout<2, true> : RenderLayout<1, true>;
+    return stereo ? RenderLayout<2, false> : RenderLayout<1, false>;
 }
 } // namespace
 
 void LoopInstance::RenderFrames(size_t firstFrame, uint64_t frames, float** buffers,
                                 uint64_t at) const
 {
-    const uint8_t* in = m_file.FrameBytes(firstFrame);
-    const bool stereo = m_file.Channels() == 2;
-    if (m_file.Wide())
-    {
-        if (!RenderWideFast(m_file.Channels(), in, frames, buffers, at))
-            (stereo ? RenderLayout<2, true> : RenderLayout<1, true>)(in, frames, buffers, at);
-    }
-    else
-        (stereo ? RenderLayout<2, false> : RenderLayout<1, false>)(in, frames, buffers, at);
+    RenderFor(m_file.Channels() == 2, m_file.Wide())(m_file.FrameBytes(firstFrame), frames, buffers,
+                                                    at);
 }
 
 void LoopInstance::RenderSilence(uint64_t frames, float** buffers, uint64_t at) const

@@ -107,8 +107,11 @@ class LoopReader
     std::condition_variable m_changed;
     std::deque<std::string> m_paths; // queued, not yet begun
     bool m_bStop = false;
+    // Enough blocks that neither side waits through the other's work between two loops: the
+    // thread reads and checks a whole file before its first frames, the caller closes one audio
+    // file and opens the next. With 8, both sides kept waiting on each other.
     // Each side sleeps only until half the slots are ready for it, not once a block.
-    static constexpr uint64_t kSlots = 8;
+    static constexpr uint64_t kSlots = 16;
     static constexpr uint64_t kBatch = kSlots / 2;
     Slot m_slots[kSlots];
     uint64_t m_published = 0; // slots handed over so far
