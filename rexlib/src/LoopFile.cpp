@@ -1,7 +1,6 @@
 #include "LoopFile.h"
 #include "Crc32.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace
@@ -297,35 +296,16 @@ long LoopFile::CheckSum() const
         return kREXError_NoError;
     if (m_csum.size != 4)
         return kREXError_BadChecksumChunkSize;
-    if (Crc32(0, m_sdat.data, m_sdat.size) != Be32(m_csum.data))
+    if (Crc32(m_sdat.data, m_sdat.size) != Be32(m_csum.data))
         return kREXError_ChecksumMismatch;
     return kREXError_NoError;
 }
 
-long LoopFile::KeepCheckedAudio()
+void LoopFile::KeepAudio()
 {
-    if (m_csum.found && m_csum.size != 4)
-        return kREXError_BadChecksumChunkSize;
     // One byte beyond the audio, so that SampleAt may read 4 bytes at the last 24-bit sample.
     m_audio.reserve(size_t(m_sdat.size) + 1);
-    // Checked and copied a piece at a time: the copy reads what the checksum has just brought
-    // into the cache, rather than the whole audio from memory a second time.
-    const size_t kPiece = 32 * 1024;
-    uint32_t crc = 0;
-    for (size_t at = 0; at < m_sdat.size; at += kPiece)
-    {
-        const uint8_t* piece = m_sdat.data + at;
-        const size_t n = std::min(kPiece, m_sdat.size - at);
-        if (m_csum.found)
-            crc = Crc32(crc, piece, n);
-        m_audio.insert(m_audio.end(), piece, piece + n);
-    }
-    if (m_csum.found && crc != Be32(m_csum.data))
-    {
-        m_audio = std::vector<uint8_t>();
-        return kREXError_ChecksumMismatch;
-    }
+    m_audio.assign(m_sdat.data, m_sdat.data + m_sdat.size);
     m_audio.push_back(0);
     m_head = m_slce = m_sdat = m_csum = m_meta = Span();
-    return kREXError_NoError;
 }

@@ -13,8 +13,7 @@ struct LoopSlice
 };
 
 // One loop file, checked against every rule of the format. Parse() and CheckSum() only look at
-// the caller's bytes; KeepCheckedAudio() copies the audio, after which the object no longer needs
-// them.
+// the caller's bytes; KeepAudio() copies the audio, after which the object no longer needs them.
 class LoopFile
 {
   public:
@@ -23,9 +22,8 @@ class LoopFile
     long Parse(const uint8_t* data, size_t size);
     // The CRC-32 of SDAT against CSUM, when the file has one.
     long CheckSum() const;
-    // CheckSum's check while SDAT is copied out of the caller's bytes: kREXError_NoError, or the
-    // checksum's error with nothing kept. May allocate.
-    long KeepCheckedAudio();
+    // Copies SDAT out of the caller's bytes. May allocate.
+    void KeepAudio();
 
     const REXInfo& Info() const { return m_info; }
     const std::vector<LoopSlice>& Slices() const { return m_slices; }

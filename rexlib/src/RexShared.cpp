@@ -76,9 +76,10 @@ long Build(const char* buffer, long size, REXCreateCallback callback, void* user
     if (rc == kREXError_NoError)
         rc = Progress(callback, userData, 50);
     if (rc == kREXError_NoError)
-        rc = file.KeepCheckedAudio();
+        rc = file.CheckSum();
     if (rc != kREXError_NoError)
         return rc;
+    file.KeepAudio();
     instance.reset(new LoopInstance(std::move(file)));
     return Progress(callback, userData, 100);
 }

@@ -41,7 +41,6 @@ class SageAif : public CExpRiff
     std::vector<unsigned char> m_bytes; // samples converted for the file
     size_t m_pending = 0;               // of them, not yet written
 
-
   private:
     void AddConverted(const float* pAudio, long count, int bitDepth);
     // Writes the samples converted so far.

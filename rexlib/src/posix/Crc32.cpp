@@ -4,7 +4,7 @@
 
 #include <libdeflate.h>
 
-uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size)
+uint32_t Crc32(const uint8_t* data, size_t size)
 {
-    return libdeflate_crc32(crc, data, size);
+    return libdeflate_crc32(0, data, size);
 }

@@ -3,7 +3,7 @@
 
 #include <zlib.h>
 
-uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size)
+uint32_t Crc32(const uint8_t* data, size_t size)
 {
-    return static_cast<uint32_t>(crc32_z(crc, data, size));
+    return static_cast<uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0), data, size));
 }
