@@ -1,35 +1,27 @@
-# Tests of the Windows build only.
-find_package(ZLIB REQUIRED)
+# The Windows program end to end under wine.
 
 # The program folder needs no DLL but Windows' own.
 find_program(QZ_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
 add_test(NAME win32_program_folder_imports
          COMMAND ${CMAKE_COMMAND} -DFOLDER=${QZ_INSTALLER_DIR} -DOBJDUMP=${QZ_OBJDUMP}
-                 -P ${CMAKE_CURRENT_SOURCE_DIR}/CheckImports.cmake)
+                 -P ${CMAKE_CURRENT_LIST_DIR}/CheckImports.cmake)
 set_tests_properties(win32_program_folder_imports PROPERTIES LABELS unit)
 
-qz_test(win32_util SOURCES Win32UtilTest.cpp LIBS qorutil)
-qz_test(win32_library SOURCES Win32LibraryTest.cpp LIBS qzlibrary qzinstaller)
-
-qz_test(win32_script SOURCES Win32ScriptTest.cpp LIBS qzinstaller)
-qz_test(win32_decoder_dll SOURCES Win32DecoderDllTest.cpp LIBS rexshared version)
-
-# The installer end to end: quenzar.exe under wine on an Xvfb display of the test's own, driven
-# with xdotool; win32_installer_case makes each case's product and checks what is left.
-add_executable(win32_installer_case InstallerCase.cpp)
+# quenzar.exe under wine on an Xvfb display of the test's own, driven with xdotool;
+# win32_installer_case makes each case's product and checks what is left.
+add_executable(win32_installer_case ${CMAKE_CURRENT_LIST_DIR}/InstallerCase.cpp)
 target_link_libraries(win32_installer_case PRIVATE qorgui qzlibrary qztestsupport ZLIB::ZLIB)
-target_include_directories(win32_installer_case PRIVATE ${CMAKE_SOURCE_DIR}/tests
-                           ${CMAKE_SOURCE_DIR}/tests/win32)
+target_include_directories(win32_installer_case PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # A decoder that forwards to the real one and can hold the worker inside one loop.
-add_library(win32_holding_decoder SHARED ${CMAKE_SOURCE_DIR}/tests/e2e/HoldingDecoder.cpp
-            HoldingDecoder.cpp)
+add_library(win32_holding_decoder SHARED HoldingDecoder.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/HoldingDecoder.cpp)
 target_include_directories(win32_holding_decoder PRIVATE ${CMAKE_SOURCE_DIR}/rexlib/include
                            ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(win32_holding_decoder PRIVATE "REXSHARED_API=__declspec(dllexport)")
 set_target_properties(win32_holding_decoder PROPERTIES PREFIX "" OUTPUT_NAME rexshared
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/holding)
 add_test(NAME win32_installer
-         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/InstallerEndToEnd.sh ${QZ_INSTALLER_DIR}
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/InstallerEndToEnd.sh ${QZ_INSTALLER_DIR}
                  $<TARGET_FILE:win32_installer_case> $<TARGET_FILE:win32_holding_decoder>
                  ${CMAKE_BINARY_DIR}/wineprefix-installer)
 set_tests_properties(win32_installer PROPERTIES LABELS gui TIMEOUT 600)

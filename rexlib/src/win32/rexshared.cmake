@@ -8,8 +8,8 @@ file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/include/rexshared.h rex_version
 string(REGEX REPLACE ".*MAJOR ([0-9]+).*" "\\1" rex_major "${rex_version}")
 string(REGEX REPLACE ".*MINOR ([0-9]+).*" "\\1" rex_minor "${rex_version}")
 enable_language(RC)
-target_sources(rexshared PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32/rexshared.rc)
-set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/win32/rexshared.rc PROPERTIES
+target_sources(rexshared PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src/win32/rexshared.rc)
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/src/win32/rexshared.rc PROPERTIES
   COMPILE_DEFINITIONS "REX_MAJOR=${rex_major};REX_MINOR=${rex_minor}")
 target_compile_definitions(rexshared PRIVATE "REXSHARED_API=__declspec(dllexport)")
 set_target_properties(rexshared PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${QZ_INSTALLER_DIR})
