@@ -209,7 +209,7 @@ bool KixImport::GetProgramInfo(int iProg, CProgramInfo* pProgInfo)
         if (!QorStrCopyWhole(path, sizeof(path), m_pFileSys->GetCurrentPath()) ||
             !QorStrAppendWhole(path, sizeof(path), ProgramName(iProg)))
             return false;
-        QorStrCopyWhole(m_progPath, sizeof(m_progPath), path);
+        (void)QorStrCopyWhole(m_progPath, sizeof(m_progPath), path); // as large as path
         if (!m_pStream || !m_pStream->OpenFile(m_progPath))
             return false;
     }

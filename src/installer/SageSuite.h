@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // The loop files of one suite of the script: owned copies of their full paths, in script
 // order, at most kMaxFiles of them. The suite also counts every item the script listed, so
@@ -9,9 +11,7 @@ class SageSuite
     static constexpr int kMaxFiles = 64;
 
     SageSuite();
-    SageSuite(const SageSuite& other);
-    SageSuite& operator=(const SageSuite&) = delete;
-    virtual ~SageSuite();
+    virtual ~SageSuite() = default;
 
     // Counts an item of the script and keeps a copy of its path; false when the suite's
     // kMaxFiles places are taken.
@@ -20,15 +20,14 @@ class SageSuite
     // that the suite holds the script's first kMaxFiles items. False when none was left.
     bool SkipFile();
 
-    int FileCount() const { return m_fileCount; }
+    int FileCount() const { return static_cast<int>(m_filePath.size()); }
     // Path i; NULL for an index outside the held paths.
     const char* FilePath(int i) const;
     // Items the script listed for this suite, held or not.
     int ListedCount() const { return m_listedCount; }
 
   private:
-    char* m_filePath[kMaxFiles];
-    int m_fileCount;
+    std::vector<std::string> m_filePath;
     int m_listedCount;
     int m_slotCount; // places taken, by held paths and skipped items
 };

@@ -58,7 +58,7 @@ int UninstallRun::Run(bool bYes)
         else
         {
             Log("  Suite: [%s] %s\r\n", name, m_sage.FailureReason().c_str());
-            bWhole = bWhole && m_sage.FailureReason() == "not installed";
+            bWhole = bWhole && m_sage.Failure().code == SageErr::kNotInstalled;
         }
     }
     bWhole = m_sage.RemoveProduct(m_productName, &left) && bWhole && left.empty();

@@ -18,9 +18,9 @@ class CExpRiff : public VFileDisk
 
     CExpRiff();
 
-    bool OpenRiff(const char* path, bool bMac);
+    [[nodiscard]] bool OpenRiff(const char* path, bool bMac);
     // False when any write of the file failed.
-    bool CloseRiff();
+    [[nodiscard]] bool CloseRiff();
 
     // Opens a chunk; either name may be NULL, and a name shorter than 4 characters is padded
     // with blanks. False, with nothing written, when kMaxChunks chunks are open already.

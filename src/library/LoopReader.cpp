@@ -4,7 +4,6 @@
 #include "CProgramInfo.h"
 #include "CRawFile.h"
 #include "CSampleInfo.h"
-#include "LoopErrors.h"
 #include "QorError.h"
 
 #include <climits>
@@ -76,7 +75,7 @@ LoopReader::Header LoopReader::ReadHeader()
     return header;
 }
 
-bool LoopReader::ReadBlock(const float** pFrames, long* count, std::string* pFailure)
+bool LoopReader::ReadBlock(const float** pFrames, long* count, SageFailure* pFailure)
 {
     if (m_bHolding)
         Release();
@@ -88,7 +87,7 @@ bool LoopReader::ReadBlock(const float** pFrames, long* count, std::string* pFai
         return true;
     }
     if (slot.kind == kFailed)
-        pFailure->swap(slot.failure);
+        *pFailure = slot.failure;
     Release();
     return false;
 }
@@ -97,7 +96,7 @@ void LoopReader::SkipLoop()
 {
     const float* frames;
     long count;
-    std::string failure;
+    SageFailure failure;
     while (ReadBlock(&frames, &count, &failure))
     {
     }
@@ -179,7 +178,7 @@ void LoopReader::ReadLoop(const std::string& path)
     catch (const std::bad_alloc&)
     {
         pSlot->header.ok = false;
-        pSlot->header.failure = QorErrText(QorErr::kNoMemory);
+        pSlot->header.failure = SageFileFailure(QorErr::kNoMemory);
     }
     Publish(kHeader);
     if (ok)
@@ -190,11 +189,11 @@ bool LoopReader::ReadHeaderOf(const std::string& path, CProgramInfo& prog, Heade
 {
     // The importer keeps paths of this size only; it would refuse the file unseen.
     if (path.size() >= static_cast<size_t>(KixImport::kPathSize))
-        return Fail(pHeader, QorErrText(QorErr::kPathTooLong));
+        return Fail(pHeader, SageFileFailure(QorErr::kPathTooLong));
     if (!m_pImport->GetProgramInfo(path.c_str(), &prog))
         return Fail(pHeader, OpenFailure());
     if (!m_pImport->GetRexInfo(&pHeader->info))
-        return Fail(pHeader, LoopFailureReason(m_pImport->GetLastResult()));
+        return Fail(pHeader, ImportFailure());
 
     // The last slice's rate and depth hold; one mono slice makes the file mono.
     const int n = prog.kgGetSize();
@@ -204,7 +203,7 @@ bool LoopReader::ReadHeaderOf(const std::string& path, CProgramInfo& prog, Heade
         const CKeygroupInfo* kg = prog.kgGetAt(k);
         CSampleInfo sinfo;
         if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-            return Fail(pHeader, LoopFailureReason(m_pImport->GetLastResult()));
+            return Fail(pHeader, ImportFailure());
         pHeader->sliceFrames.push_back(sinfo.dwSmplEnd + 1);
         frames += pHeader->sliceFrames.back();
         pHeader->rate = static_cast<long>(sinfo.frequency);
@@ -216,17 +215,17 @@ bool LoopReader::ReadHeaderOf(const std::string& path, CProgramInfo& prog, Heade
     // The audio file counts frames in 32 bits and data.xml in signed numbers; only 16 and 24
     // bits have samples to write.
     if (frames > INT32_MAX)
-        return Fail(pHeader, "loop too long: more than 2147483647 frames");
+        return Fail(pHeader, {SageErr::kLoopTooLong});
     if (pHeader->bits != 16 && pHeader->bits != 24)
-        return Fail(pHeader, "damaged loop file: bit depth other than 16 or 24");
+        return Fail(pHeader, {SageErr::kBadBitDepth});
     pHeader->frames = static_cast<uint32_t>(frames);
     pHeader->ok = true;
     return true;
 }
 
-bool LoopReader::Fail(Header* pHeader, const std::string& reason)
+bool LoopReader::Fail(Header* pHeader, SageFailure failure)
 {
-    pHeader->failure = reason;
+    pHeader->failure = failure;
     return false;
 }
 
@@ -240,7 +239,7 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
             const CKeygroupInfo* kg = prog.kgGetAt(k);
             CSampleInfo sinfo;
             if (!m_pImport->GetSampleInfo(kg->zone[0].iSmpl, &sinfo))
-                return End(kFailed, LoopFailureReason(m_pImport->GetLastResult()));
+                return End(kFailed, ImportFailure());
             // Never more frames than a block holds, whatever the slice's layout.
             const long block = kg->zone[0].sType == 0 ? kBlockSize : kBlockSize / 2;
             for (uint32_t left = sinfo.dwSmplEnd + 1; left > 0;)
@@ -260,10 +259,9 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
                 {
                     pSlot = nullptr;
                     const long code = m_pImport->GetLastResult();
-                    return End(kFailed,
-                               code == kREXError_NoError
-                                   ? "damaged loop file: a slice has fewer frames than it says"
-                                   : LoopFailureReason(code));
+                    return End(kFailed, code == kREXError_NoError
+                                            ? SageFailure{SageErr::kShortSlice}
+                                            : SageFailure{SageErr::kLoopRead, QorErr::kNone, code});
                 }
                 pSlot->count = got;
                 pSlot = nullptr;
@@ -277,16 +275,16 @@ void LoopReader::ReadFrames(const CProgramInfo& prog)
         // A slot taken for frames carries the failure itself.
         if (pSlot)
         {
-            pSlot->failure = QorErrText(QorErr::kNoMemory);
+            pSlot->failure = SageFileFailure(QorErr::kNoMemory);
             Publish(kFailed);
             return;
         }
-        return End(kFailed, QorErrText(QorErr::kNoMemory));
+        return End(kFailed, SageFileFailure(QorErr::kNoMemory));
     }
-    End(kEnd, std::string());
+    End(kEnd, SageFailure());
 }
 
-void LoopReader::End(Kind kind, const std::string& failure)
+void LoopReader::End(Kind kind, SageFailure failure)
 {
     Slot* pSlot = Acquire();
     if (!pSlot)
@@ -295,8 +293,13 @@ void LoopReader::End(Kind kind, const std::string& failure)
     Publish(kind);
 }
 
-std::string LoopReader::OpenFailure() const
+SageFailure LoopReader::OpenFailure() const
 {
-    return LoopReadFailure(m_pStream ? m_pStream->OpenError() : QorErr::kNone,
-                           m_pImport->GetLastResult());
+    return {SageErr::kLoopRead, m_pStream ? m_pStream->OpenError() : QorErr::kNone,
+            m_pImport->GetLastResult()};
+}
+
+SageFailure LoopReader::ImportFailure() const
+{
+    return {SageErr::kLoopRead, QorErr::kNone, m_pImport->GetLastResult()};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "SageFailure.h"
 #include "rexshared.h"
 
 #include <condition_variable>
@@ -29,7 +30,7 @@ class LoopReader
     struct Header
     {
         bool ok = false;
-        std::string failure;
+        SageFailure failure;
         long rate = 44100;
         int channels = 2;
         int bits = 16;
@@ -56,7 +57,7 @@ class LoopReader
     // The next block of frames of the loop whose header was good: true with the frames (count
     // frames) in *pFrames until ReadBlock is called again; false at the end of the loop, with
     // *pFailure set when its frames could not all be read.
-    bool ReadBlock(const float** pFrames, long* count, std::string* pFailure);
+    bool ReadBlock(const float** pFrames, long* count, SageFailure* pFailure);
     // Passes over what is left of the loop whose header was good.
     void SkipLoop();
     // Ends the thread: a loop file being read is read to the end of the call in hand, and
@@ -77,19 +78,21 @@ class LoopReader
         Header header;
         std::vector<float> frames;
         long count = 0;
-        std::string failure;
+        SageFailure failure;
     };
 
     // The thread's body and its parts.
     void Run();
     void ReadLoop(const std::string& path);
     bool ReadHeaderOf(const std::string& path, CProgramInfo& prog, Header* pHeader);
-    static bool Fail(Header* pHeader, const std::string& reason);
+    static bool Fail(Header* pHeader, SageFailure failure);
     void ReadFrames(const CProgramInfo& prog);
     // Hands over the end of the loop's frames, or their failure.
-    void End(Kind kind, const std::string& failure);
+    void End(Kind kind, SageFailure failure);
     // Why the importer could not read the loop file at all.
-    std::string OpenFailure() const;
+    SageFailure OpenFailure() const;
+    // Why the importer could not read what it opened: its last result.
+    SageFailure ImportFailure() const;
     // The thread's side of the slots: the next free one, the same until Publish hands it over
     // as kind; NULL after Stop.
     Slot* Acquire();

@@ -19,7 +19,7 @@ class SageAif : public CExpRiff
 
     // Starts the file at path and writes the header for dwLen frames; the caller then appends
     // exactly that many frames. False when the file cannot be created.
-    bool CreateAif(const char* path, long dwLen, long dwRate, int channel, int bitDepth);
+    [[nodiscard]] bool CreateAif(const char* path, long dwLen, long dwRate, int channel, int bitDepth);
     // count frames of interleaved float samples, at the bit depth of the file.
     void AddAudio(const float* pAudio, long count);
     void AddAudio16(const float* pAudio, long count);
@@ -28,7 +28,7 @@ class SageAif : public CExpRiff
     void AddAudio(const short* pAudioL, const short* pAudioR, long count);
     // Patches the chunk sizes and puts the file in place; false, with nothing put in place,
     // when it was not created or any write failed.
-    bool CloseAif();
+    [[nodiscard]] bool CloseAif();
 
     // The sample rate as an 80-bit extended number into the 10 zeroed bytes at pIeee; only the
     // 16 most significant bits of the mantissa are kept. Returns pIeee.

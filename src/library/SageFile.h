@@ -21,10 +21,10 @@ class SageFile
     void SetLineBreak(const char* lineBreak) { m_lineBreak = lineBreak; }
     // Abandons a file still open, starts the file at path with its declaration line; false
     // when it cannot be created (every later write is then skipped).
-    bool OpenFile(const char* path);
+    [[nodiscard]] bool OpenFile(const char* path);
     // Puts the file in place; false, with nothing put in place, when it was not created or any
     // write failed.
-    bool CloseFile();
+    [[nodiscard]] bool CloseFile();
     // Whether a write of the open file has failed.
     bool WriteFailed() const { return m_error != QorErr::kNone; }
     // Why the file could not be created, written or put in place: the first failure.

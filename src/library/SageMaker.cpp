@@ -56,7 +56,7 @@ bool AttributeOf(const std::string& element, const char* key, std::string* value
 } // namespace
 
 SageMaker::SageMaker()
-    : m_pImport(nullptr), m_dir_dest(), m_root{}, m_bSuiteOpen(false), m_audioBytes(0),
+    : m_pImport(), m_dir_dest(), m_root{}, m_bSuiteOpen(false), m_audioBytes(0),
       m_bWindowsLibrary(false)
 {
     KeepBuffersInHeap();
@@ -66,36 +66,34 @@ SageMaker::~SageMaker()
 {
     // The reading thread ends before the importer it uses.
     m_pReader.reset();
-    delete m_pImport;
 }
 
 bool SageMaker::InitImport()
 {
     if (m_pImport)
         return true;
-    CRawFile* stream = new (std::nothrow) CRawFile;
-    CFileSystemStd* files = new (std::nothrow) CFileSystemStd;
-    CImportRex* rex = new (std::nothrow) CImportRex;
-    LoopReader* reader = rex ? new (std::nothrow) LoopReader(rex, stream) : nullptr;
-    if (!stream || !files || !rex || !reader)
+    try
     {
-        delete reader;
-        delete stream;
-        delete files;
-        delete rex;
+        auto stream = std::make_unique<CRawFile>();
+        auto files = std::make_unique<CFileSystemStd>();
+        auto rex = std::make_unique<CImportRex>();
+        auto reader = std::make_unique<LoopReader>(rex.get(), stream.get());
+        // Loop files are read whole: in the largest blocks, with the fewest calls.
+        stream->SetBufferSize(CRawFile::kMaxBlocSize);
+        files->RegisterFileExtn(".rcy", 0);
+        files->RegisterFileType(0x2E726578, 1); // '.rex'
+        files->RegisterFileType(0x2E727832, 2); // '.rx2'
+        // Both belong to the importer from here on.
+        stream->AutoDiscard();
+        files->AutoDiscard();
+        rex->SetStreamAndFile(stream.release(), files.release());
+        m_pReader = std::move(reader);
+        m_pImport = std::move(rex);
+    }
+    catch (const std::bad_alloc&)
+    {
         return false;
     }
-    m_pReader.reset(reader);
-    // Loop files are read whole: in the largest blocks, with the fewest calls.
-    stream->SetBufferSize(CRawFile::kMaxBlocSize);
-    // Both belong to the importer from here on.
-    stream->AutoDiscard();
-    files->AutoDiscard();
-    files->RegisterFileExtn(".rcy", 0);
-    files->RegisterFileType(0x2E726578, 1); // '.rex'
-    files->RegisterFileType(0x2E727832, 2); // '.rx2'
-    m_pImport = rex;
-    m_pImport->SetStreamAndFile(stream, files);
     return true;
 }
 
@@ -130,15 +128,15 @@ bool SageMaker::FolderExist(const char* folder)
     return m_dir_dest.OpenFolder(folder);
 }
 
-bool SageMaker::Fail(const std::string& reason)
+bool SageMaker::Fail(SageFailure failure)
 {
-    m_failure = reason;
+    m_failure = failure;
     return false;
 }
 
 bool SageMaker::FailFile(QorErr err)
 {
-    return Fail(QorErrText(err));
+    return Fail(SageFileFailure(err));
 }
 
 bool SageMaker::CanWriteLibrary(std::string* folder)
@@ -170,9 +168,9 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
     m_earlier.clear();
     m_newFolders.clear();
     if (!folder || !name)
-        return Fail("no suite name");
+        return Fail({SageErr::kNoSuiteName});
     if (!InitFolder())
-        return Fail("the instrument's library folder is missing");
+        return Fail({SageErr::kNoLibraryFolder});
     // A level that cannot be entered would put the suite's files into its parent.
     if (!m_dir_dest.CreateFolder("User Libraries") || !m_dir_dest.CreateFolder(folder) ||
         !m_dir_dest.CreateFolder(name))
@@ -269,9 +267,9 @@ bool SageMaker::RemoveIfEmpty(const std::string& path, std::vector<std::string>*
 
 bool SageMaker::RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left)
 {
-    m_failure.clear();
+    m_failure = SageFailure();
     if (!EnterProduct(folder) || !m_dir_dest.OpenFolder(name))
-        return Fail("not installed");
+        return Fail({SageErr::kNotInstalled});
     const std::string suite = m_dir_dest.GetPath();
     const std::string data = suite + "data.xml";
     ReadEarlier(data.c_str());
@@ -290,7 +288,7 @@ bool SageMaker::RemoveSuite(const char* folder, const char* name, std::vector<st
     QevFileDelete(data.c_str());
     RemoveIfEmpty(suite.substr(0, suite.size() - 1), left);
     if (left->size() > before)
-        return Fail("files that the installation did not write stay");
+        return Fail({SageErr::kFilesStay});
     return true;
 }
 
@@ -308,7 +306,7 @@ bool SageMaker::CloseSuite()
     if (m_pReader)
         m_pReader->Stop();
     if (!m_bSuiteOpen)
-        return Fail("the suite is not open");
+        return Fail({SageErr::kSuiteNotOpen});
     m_bSuiteOpen = false;
     SageFile::CloseSuite();
     if (!CloseFile())
@@ -375,9 +373,9 @@ float SageMaker::LoopTempo(int32_t fOriginalTempo)
 
 bool SageMaker::AddRexFile(const char* path, const char* nextPath)
 {
-    m_failure.clear();
+    m_failure = SageFailure();
     if (!path || !m_bSuiteOpen || !m_hFile)
-        return Fail("the suite is not open");
+        return Fail({SageErr::kSuiteNotOpen});
     // A suite whose description cannot be written takes no more loops.
     if (WriteFailed())
         return FailFile(FileError());
@@ -400,7 +398,7 @@ bool SageMaker::ConvertLoop(const char* path, const char* nextPath)
     char name[kLoopNameSize];
     LoopName(path, name);
     if (!m_pReader->Expect(path))
-        return Fail("no thread to read the loop file");
+        return Fail({SageErr::kNoReaderThread});
     // Without a thread for it, the next loop is read when its turn comes.
     if (nextPath)
         (void)m_pReader->Queue(nextPath);
@@ -495,10 +493,10 @@ bool SageMaker::WriteAudio(const char* path, const LoopReader::Header& header)
     }
     const float* frames;
     long count;
-    std::string failure;
+    SageFailure failure;
     while (m_pReader->ReadBlock(&frames, &count, &failure))
         aif.AddAudio(frames, count);
-    if (!failure.empty())
+    if (failure.code != SageErr::kNone)
         return Fail(failure);
     return aif.CloseAif() || FailFile(aif.Error());
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "CDir.h"
 #include "LoopReader.h"
+#include "SageFailure.h"
 #include "SageFile.h"
 #include "rexshared.h"
 
@@ -29,7 +30,7 @@ class SageMaker : public SageFile
 
     // Creates the importer with its stream and file system, once; false when it cannot be made.
     // The decoder library is loaded by the first loop, not here.
-    bool InitImport();
+    [[nodiscard]] bool InitImport();
     // The instrument's "SAGE" folder, given rather than found (it must exist); NULL or "" goes
     // back to the usual look-up. Takes effect before the first InitFolder.
     void SetLibraryFolder(const char* sageFolder);
@@ -37,47 +38,49 @@ class SageMaker : public SageFile
     bool OtherRoot() const { return !m_sageFolder.empty() || m_bWindowsLibrary; }
     // Puts the cursor at the library root "SAGE Libraries"; false when the instrument's folders
     // are missing. The root is looked up once; later calls only move the cursor back to it.
-    bool InitFolder();
+    [[nodiscard]] bool InitFolder();
     // Whether "User Libraries" / folder exists below the root ("User Libraries" is created when
     // missing). False, with nothing created, when the root cannot be found.
-    bool FolderExist(const char* folder);
+    [[nodiscard]] bool FolderExist(const char* folder);
 
     // The library root found by InitFolder, with its delimiter; empty before.
     const char* Root() const { return m_root; }
     // Whether "User Libraries" below the root can be written: a file is created and removed
     // there. False names the folder in *folder.
-    bool CanWriteLibrary(std::string* folder);
+    [[nodiscard]] bool CanWriteLibrary(std::string* folder);
 
     // Makes "User Libraries" / folder / name below the root and starts its data.xml. False, with
     // no data.xml started, when the root is missing, a folder cannot be entered or data.xml
     // cannot be created; the suite is then not open. The suite's earlier data.xml is read for
     // KeepEarlierLoop.
-    bool CreateSuite(const char* folder, const char* name);
+    [[nodiscard]] bool CreateSuite(const char* folder, const char* name);
     // Converts the loop file at path into the open suite: its folder with the "Audio" file, then
     // its LOOP element. False when anything of it fails, memory included; the loop then leaves
     // no LOOP element and no new or partial audio file, and takes no name. nextPath, when given,
     // is the loop file of the next call: it is read while this one is written. The reading
     // thread ends with the suite (CloseSuite), or at the next CreateSuite.
-    bool AddRexFile(const char* path, const char* nextPath = nullptr);
+    [[nodiscard]] bool AddRexFile(const char* path, const char* nextPath = nullptr);
     // After AddRexFile failed for path: when the suite's earlier data.xml described a loop of the
     // name this one would have had, and that loop's "Audio" is still in place, the earlier
     // description is written again here, in this loop's place, and the name is taken. Whether
     // it was.
-    bool KeepEarlierLoop(const char* path);
+    [[nodiscard]] bool KeepEarlierLoop(const char* path);
     // Removes what installing the suite name of the product folder wrote: the loop folders its
     // data.xml names (their "Audio" only), the data.xml, then the suite folder when it is empty.
     // Whatever else is found there stays and is listed in *left (full paths). False when the
-    // suite is not installed or anything stayed; FailureReason() then says why.
-    bool RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left);
+    // suite is not installed or anything stayed; Failure() then says which.
+    [[nodiscard]] bool RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left);
     // Removes the product folder when it is empty; whatever it still holds is listed in *left.
-    bool RemoveProduct(const char* folder, std::vector<std::string>* left);
+    [[nodiscard]] bool RemoveProduct(const char* folder, std::vector<std::string>* left);
     // Ends the open suite; whether its data.xml was written completely and put in place. When it
     // was not, the loop folders this suite created are removed again, so that no audio is left
     // that no data.xml lists.
-    bool CloseSuite();
-    // Why the last call that failed did: "file missing", "disk full", "no permission",
-    // "path too long", "out of memory", "damaged loop file: ...", ...
-    const std::string& FailureReason() const { return m_failure; }
+    [[nodiscard]] bool CloseSuite();
+    // Why the last call that failed did.
+    const SageFailure& Failure() const { return m_failure; }
+    // The same in words: "file missing", "disk full", "no permission", "path too long", "out of
+    // memory", "damaged loop file: ...", ...
+    std::string FailureReason() const { return SageFailureText(m_failure); }
     // The size of the audio file of the last loop converted.
     uint64_t AudioBytesWritten() const { return m_audioBytes; }
 
@@ -99,30 +102,30 @@ class SageMaker : public SageFile
                       const std::vector<long>& sliceTicks, const REXInfo& info);
 
   protected:
-    KixImport* m_pImport;
+    std::unique_ptr<KixImport> m_pImport;
     CDir m_dir_dest;
     char m_root[kQorItemPathSize];
 
   private:
-    bool Fail(const std::string& reason);
+    bool Fail(SageFailure failure);
     bool FailFile(QorErr err);
-    bool ConvertLoop(const char* path, const char* nextPath);
+    [[nodiscard]] bool ConvertLoop(const char* path, const char* nextPath);
     // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
     void ReadEarlier(const char* path);
     void RemoveNewFolders();
     // Enters "User Libraries" / folder below the root; false when it is not there.
-    bool EnterProduct(const char* folder);
+    [[nodiscard]] bool EnterProduct(const char* folder);
     // Removes the empty folder at path, else lists what it holds in *left; whether it went.
     bool RemoveIfEmpty(const std::string& path, std::vector<std::string>* left);
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
     // Writes the audio file of the loop's frames as the reader gives them; false unless all of
     // it was put in place. The loop's frames are read to their end whatever happens.
-    bool WriteAudio(const char* path, const LoopReader::Header& header);
+    [[nodiscard]] bool WriteAudio(const char* path, const LoopReader::Header& header);
 
     // Platform half: sets the cursor to the folder in which the library root is looked for, and
     // m_bWindowsLibrary.
-    bool SetStartFolder();
+    [[nodiscard]] bool SetStartFolder();
     // Platform half: removes an empty folder.
     static bool RemoveFolder(const char* path);
     // Platform half: the text after the last path delimiter.
@@ -134,7 +137,7 @@ class SageMaker : public SageFile
     std::vector<std::string> m_loopNames;
     // Reads the loop files through the importer, on a thread of its own; made with the importer.
     std::unique_ptr<LoopReader> m_pReader;
-    std::string m_failure;
+    SageFailure m_failure;
     uint64_t m_audioBytes;
     std::string m_sageFolder; // given by SetLibraryFolder
     // The library found belongs to the Windows instrument (inside wine): its data.xml is read

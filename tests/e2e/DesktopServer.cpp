@@ -72,8 +72,8 @@ bool DesktopServer::Start(std::string* pError)
         return false;
     }
     // The server must not reset when the last client leaves, which would drop connections made
-    // meanwhile. A display number that no other server holds, as scripts/test finds one, above the
-    // range that scripts/test uses; taken by another server meanwhile, the next one.
+    // meanwhile. A display number that no other server holds, well above the lowest free ones that
+    // scripts/xvfb.sh's servers take; taken by another server meanwhile, the next one.
     for (int n = 140; n < 200 && m_server < 0; n++)
     {
         const std::string display = ":" + std::to_string(n);

@@ -311,7 +311,8 @@ TEST_F(SageAifTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
         [&]
         {
             SageAif aif;
-            aif.CreateAif(Path().c_str(), 100000, 44100, 2, 16);
+            if (!aif.CreateAif(Path().c_str(), 100000, 44100, 2, 16))
+                _exit(2);
             std::vector<float> samples = Signal(100000, 0);
             aif.AddAudio(samples.data(), 50000);
             _exit(1);

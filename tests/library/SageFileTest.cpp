@@ -233,7 +233,8 @@ TEST_F(SageFileTest, KilledRunLeavesNoFileAndItsLeftoverGoesNextTime)
         [&]
         {
             SageFile file;
-            file.OpenFile(Path().c_str());
+            if (!file.OpenFile(Path().c_str()))
+                _exit(2);
             file.OpenSuite("S");
             for (int i = 0; i < 1000; i++)
                 file.AddSlice(i, i);

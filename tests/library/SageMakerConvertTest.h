@@ -21,7 +21,7 @@ struct Maker : SageMaker
 {
     Maker() { EXPECT_TRUE(InitImport()); }
     // The stand-in decoder library instead of the one beside the program.
-    void UseLibrary(const char* path) { static_cast<CImportRex*>(m_pImport)->SetLibraryPath(path); }
+    void UseLibrary(const char* path) { static_cast<CImportRex*>(m_pImport.get())->SetLibraryPath(path); }
     using SageMaker::m_pImport;
 };
 

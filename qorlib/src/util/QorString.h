@@ -14,10 +14,10 @@ size_t QorStrAppend(char* dst, size_t size, const char* src);
 
 // Copies src into dst only when it fits whole; otherwise dst is left unchanged and the result
 // is false. For paths, which are never cut: a cut path names another file.
-bool QorStrCopyWhole(char* dst, size_t size, const char* src);
+[[nodiscard]] bool QorStrCopyWhole(char* dst, size_t size, const char* src);
 
 // Appends src only when the whole result fits; otherwise dst is unchanged and the result is false.
-bool QorStrAppendWhole(char* dst, size_t size, const char* src);
+[[nodiscard]] bool QorStrAppendWhole(char* dst, size_t size, const char* src);
 
 // Copies at most n bytes of src (fewer when src ends first), cut to fit dst.
 size_t QorStrCopyN(char* dst, size_t size, const char* src, size_t n);

@@ -1,7 +1,6 @@
 # The Windows half of the decoder library: rexshared.dll in the program folder, the entry points
 # exported by name, a version resource with the version that REXLibraryVersion reports, and
 # zlib's checksum (linked in from its static library).
-find_package(ZLIB REQUIRED)
 target_link_libraries(rexshared PRIVATE ZLIB::ZLIB)
 file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/include/rexshared.h rex_version
      REGEX "#define REX_LIBRARY_VERSION_(MAJOR|MINOR) ")

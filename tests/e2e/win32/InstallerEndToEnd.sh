@@ -16,13 +16,13 @@ work_win='C:\qz-e2e'
 work=$WINEPREFIX/drive_c/qz-e2e
 failures=0
 app_pid=""
-xvfb_pid=""
+QZ_XVFB_PID=""
 shot=$(mktemp -d)
 
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   wineserver -k 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$QZ_XVFB_PID" ] && kill "$QZ_XVFB_PID" 2>/dev/null
   rm -rf "$shot"
 }
 trap cleanup EXIT
@@ -32,11 +32,9 @@ fail() {
   failures=$((failures + 1))
 }
 
-# A display of its own: Xvfb picks a free number and tells it.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -noreset -nolisten tcp 2>/dev/null)
-xvfb_pid=$!
-read -r -t 20 number <&3 || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$number"
+# A display of its own.
+. "$(dirname "$0")/../../../scripts/xvfb.sh"
+qz_start_xvfb || exit 1
 
 # The prefix is made on this display: wine's desktop process, which every window of the prefix
 # goes through, then draws here.
