@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 long QevFileChecksum(const char* path, int count)
 {
@@ -26,6 +27,17 @@ long QevFileChecksum(const char* path, int count)
     }
     fclose(file);
     return (long)sum;
+}
+
+// Files and folders both count, on every build: the converter asks it of folders.
+bool QevFileExist(const char* path)
+{
+    return path && strlen(path) >= 2 && QorPathExists(path);
+}
+
+bool QevDirExist(const char* path)
+{
+    return QevFileExist(path);
 }
 
 bool QevFileDelete(const char* path)

@@ -66,7 +66,7 @@ bool QorDir::OpenFolder(const char* name)
     std::string before = m_path;
     if (!Commit(before + name))
         return false;
-    if (OsExists(m_path))
+    if (NativeExists(m_path))
         return true;
     // Back to where we were, also when name held several levels.
     Commit(before);
@@ -82,7 +82,7 @@ bool QorDir::CreateFolder(const char* name)
     std::string before = m_path;
     if (!Commit(before + name))
         return false;
-    if (OsExists(m_path) || OsMakeFolder(m_path))
+    if (NativeExists(m_path) || NativeMakeFolder(m_path))
         return true;
     Commit(before);
     return false;

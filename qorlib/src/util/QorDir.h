@@ -29,7 +29,9 @@ class QorDir
 
     // Steps into subfolder name when it exists; otherwise the path stays and the result is false.
     // name is one level (trailing blanks dropped): a blank-only name, ".", ".." and a name with
-    // a delimiter are refused.
+    // a delimiter are refused. On POSIX any existing entry of that name is stepped into, a file
+    // too, as the installer has always done (what is then opened below it fails); on Windows
+    // only a folder is.
     bool OpenFolder(const char* name);
     // Steps into subfolder name, creating it when missing; names as for OpenFolder.
     bool CreateFolder(const char* name);
@@ -68,7 +70,8 @@ class QorDir
     bool Commit(std::string path);
     // Sets m_delim and m_bPosix for a path (platform half).
     void PathSyntax(const std::string& path);
-    // Platform half: the existence test, and the creation of one folder.
-    static bool OsExists(const char* path);
-    static bool OsMakeFolder(const char* path);
+    // Platform half: the existence test (POSIX: any entry; Windows: a folder), and the creation
+    // of one folder.
+    static bool NativeExists(const char* path);
+    static bool NativeMakeFolder(const char* path);
 };

@@ -2,7 +2,6 @@
 
 #include "QorString.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,16 +81,15 @@ void CFileSystemStd::OnGetDriveList()
     endmntent(table);
 }
 
-// Regular files are listed as files and directories as sub-folders, each sorted by name. Names
-// beginning with '.' and everything else (links to folders, devices, sockets) are skipped, so
-// that walking the sub-folders cannot loop; a link to a regular file is listed as a file.
-bool CFileSystemStd::OnOpenFolder(const char* path)
+// Regular files are listed as files and directories as sub-folders. Names beginning with '.'
+// and everything else (links to folders, devices, sockets) are skipped, so that walking the
+// sub-folders cannot loop; a link to a regular file is listed as a file.
+bool CFileSystemStd::NativeListFolder(const char* path, std::vector<std::string>* files,
+                                      std::vector<std::string>* folders)
 {
     DIR* dir = opendir(path);
     if (!dir)
         return false;
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
     while (const dirent* e = readdir(dir))
     {
         if (e->d_name[0] == '.')
@@ -99,21 +97,15 @@ bool CFileSystemStd::OnOpenFolder(const char* path)
         switch (KindOf(m_subpath, sizeof(m_subpath), path, e))
         {
         case kFile:
-            files.emplace_back(e->d_name);
+            files->emplace_back(e->d_name);
             break;
         case kFolder:
-            folders.emplace_back(e->d_name);
+            folders->emplace_back(e->d_name);
             break;
         case kSkipped:
             break;
         }
     }
     closedir(dir);
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : files)
-        FileListAdd(name.c_str(), 0);
-    for (const std::string& name : folders)
-        FolderListAdd(name.c_str(), true);
     return true;
 }

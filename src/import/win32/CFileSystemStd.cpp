@@ -4,7 +4,6 @@
 
 #include "QorWide.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -48,9 +47,10 @@ void CFileSystemStd::OnGetDriveList()
     }
 }
 
-// Folders are listed as sub-folders and everything else as files, each sorted by name; hidden
+// Folders are listed as sub-folders and everything else as files; hidden
 // entries, "." and ".." are skipped.
-bool CFileSystemStd::OnOpenFolder(const char* path)
+bool CFileSystemStd::NativeListFolder(const char* path, std::vector<std::string>* files,
+                                      std::vector<std::string>* folders)
 {
     std::string pattern = path;
     if (pattern.empty())
@@ -62,8 +62,6 @@ bool CFileSystemStd::OnOpenFolder(const char* path)
     HANDLE find = FindFirstFileW(QorWiden(pattern.c_str()).c_str(), &found);
     if (find == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND; // an empty drive root
-    std::vector<std::string> files;
-    std::vector<std::string> folders;
     do
     {
         const std::wstring name = found.cFileName;
@@ -73,16 +71,10 @@ bool CFileSystemStd::OnOpenFolder(const char* path)
         if (utf8.empty())
             continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            folders.push_back(utf8);
+            folders->push_back(utf8);
         else
-            files.push_back(utf8);
+            files->push_back(utf8);
     } while (FindNextFileW(find, &found));
     FindClose(find);
-    std::sort(files.begin(), files.end());
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : files)
-        FileListAdd(name.c_str(), 0);
-    for (const std::string& name : folders)
-        FolderListAdd(name.c_str(), true);
     return true;
 }

@@ -23,16 +23,6 @@ long DaysSince2001(long long seconds, long nanoseconds)
 
 } // namespace
 
-bool QevFileExist(const char* path)
-{
-    return path && strlen(path) >= 2 && QorPathExists(path);
-}
-
-bool QevDirExist(const char* path)
-{
-    return QevFileExist(path);
-}
-
 long QevFileSize(const char* path)
 {
     struct stat st;

@@ -96,14 +96,14 @@ void QorDir::PathSyntax(const std::string&)
     m_bPosix = true;
 }
 
-bool QorDir::OsExists(const char* path)
+bool QorDir::NativeExists(const char* path)
 {
     return QorPathExists(path);
 }
 
-bool QorDir::OsMakeFolder(const char* path)
+bool QorDir::NativeMakeFolder(const char* path)
 {
-    return mkdir(path, 0777) == 0 || (errno == EEXIST && OsExists(path));
+    return mkdir(path, 0777) == 0 || (errno == EEXIST && NativeExists(path));
 }
 
 bool QorDir::SetPath(XPATH kPath)

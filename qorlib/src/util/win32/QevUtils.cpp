@@ -30,17 +30,6 @@ bool FileData(const char* path, WIN32_FILE_ATTRIBUTE_DATA& data)
 
 } // namespace
 
-// Files and folders both count, as on the other builds: the converter asks it of folders.
-bool QevFileExist(const char* path)
-{
-    return path && strlen(path) >= 2 && QorPathExists(path);
-}
-
-bool QevDirExist(const char* path)
-{
-    return QevFileExist(path);
-}
-
 long QevFileSize(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -14,12 +14,12 @@ void QorDir::PathSyntax(const std::string&)
 
 // An attribute query rather than a change of the process's current directory: the same answer
 // (a folder) without a process-wide side effect.
-bool QorDir::OsExists(const char* path)
+bool QorDir::NativeExists(const char* path)
 {
     return QorIsFolder(path);
 }
 
-bool QorDir::OsMakeFolder(const char* path)
+bool QorDir::NativeMakeFolder(const char* path)
 {
     return QorMakeFolder(path) || QorIsFolder(path);
 }
