@@ -2,10 +2,10 @@
 
 # The program folder needs no DLL but Windows' own.
 find_program(QZ_OBJDUMP x86_64-w64-mingw32-objdump REQUIRED)
-add_test(NAME win32_program_folder_imports
+add_test(NAME e2e_win32_imports
          COMMAND ${CMAKE_COMMAND} -DFOLDER=${QZ_INSTALLER_DIR} -DOBJDUMP=${QZ_OBJDUMP}
                  -P ${CMAKE_CURRENT_LIST_DIR}/CheckImports.cmake)
-set_tests_properties(win32_program_folder_imports PROPERTIES LABELS unit)
+set_tests_properties(e2e_win32_imports PROPERTIES LABELS unit)
 
 # quenzar.exe under wine on an Xvfb display of the test's own, driven with xdotool;
 # win32_installer_case makes each case's product and checks what is left.
@@ -20,8 +20,8 @@ target_include_directories(win32_holding_decoder PRIVATE ${CMAKE_SOURCE_DIR}/rex
 target_compile_definitions(win32_holding_decoder PRIVATE "REXSHARED_API=__declspec(dllexport)")
 set_target_properties(win32_holding_decoder PROPERTIES PREFIX "" OUTPUT_NAME rexshared
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/holding)
-add_test(NAME win32_installer
+add_test(NAME e2e_win32_installer
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/InstallerEndToEnd.sh ${QZ_INSTALLER_DIR}
                  $<TARGET_FILE:win32_installer_case> $<TARGET_FILE:win32_holding_decoder>
                  ${CMAKE_BINARY_DIR}/wineprefix-installer)
-set_tests_properties(win32_installer PROPERTIES LABELS gui TIMEOUT 600)
+set_tests_properties(e2e_win32_installer PROPERTIES LABELS gui TIMEOUT 600)
