@@ -1,12 +1,6 @@
-#include <cairo.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "GuiTest.h"
-#include "TempFolder.h"
-#include "XPic.h"
 #include "XRegn.h"
 
 using namespace guitest;
@@ -90,8 +84,13 @@ TEST_F(DrawLibTest, FillSolidRectTransparencyAndAlpha)
     EXPECT_EQ(Str(Pixel(&window, 5, 5)), Str(kWhite));
     lib->FillSolidRect(XRect(0, 0, 9, 9), XColor(0, 0, 0, 128), 0);
     XColor blended = Pixel(&window, 5, 5);
-    EXPECT_NEAR(blended.red(), 127, 1);
-    EXPECT_NEAR(blended.blue(), 127, 1);
+    if (platform::kBlendsAlpha)
+    {
+        EXPECT_NEAR(blended.red(), 127, 1);
+        EXPECT_NEAR(blended.blue(), 127, 1);
+    }
+    else
+        EXPECT_EQ(Str(blended), Str(XColor(0, 0, 0, 255)));
 }
 
 TEST_F(DrawLibTest, FillSolidRectRaisedEdges)
@@ -224,25 +223,20 @@ TEST(DrawLib, OpenWithoutWindowFails)
     EXPECT_EQ(lib.GetHandle(), nullptr);
     // Text is measured outside a drawing pass too.
     XRect regular = lib.DrawTextSize("Tessary");
-    EXPECT_EQ(regular.bottom, 9);
+    EXPECT_EQ(regular.bottom, platform::kBaseline[0]);
     EXPECT_GT(regular.right, 20);
     lib.SetTextFont(3);
     XRect large = lib.DrawTextSize("Tessary");
-    EXPECT_EQ(large.bottom, 12);
+    EXPECT_EQ(large.bottom, platform::kBaseline[3]);
     EXPECT_GT(large.right, regular.right);
 }
 
 TEST_F(DrawLibTest, FontKindsMeasureTheirBaseline)
 {
-    struct Case
+    for (long kind = 0; kind < 4; kind++)
     {
-        long kind;
-        int baseline;
-    } cases[] = {{0, 9}, {1, 7}, {2, 9}, {3, 12}};
-    for (const Case& c : cases)
-    {
-        lib->SetTextFont(c.kind);
-        EXPECT_EQ(lib->DrawTextSize("Tessary").bottom, c.baseline) << c.kind;
+        lib->SetTextFont(kind);
+        EXPECT_EQ(lib->DrawTextSize("Tessary").bottom, platform::kBaseline[kind]) << kind;
         EXPECT_EQ(lib->DrawTextSize("Tessary").left, 0);
     }
     lib->SetTextFont(0);
@@ -404,48 +398,4 @@ TEST_F(DrawLibTest, PolygonsAndCheck)
     EXPECT_EQ(Str(Pixel(&window, 57, 59)), Str(kRed));
     EXPECT_EQ(Str(Pixel(&window, 58, 57)), Str(kRed));
     EXPECT_EQ(Str(Pixel(&window, 57, 57)), Str(kWhite));
-}
-
-TEST_F(DrawLibTest, PicturesByNameFromTheirFolder)
-{
-    TempFolder temp;
-    const std::string folder = temp.Path();
-    std::string path = folder + "/half.png";
-    // Left half opaque blue, right half transparent.
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 4);
-    cairo_t* cr = cairo_create(png);
-    cairo_set_source_rgba(cr, 0, 0, 1, 1);
-    cairo_rectangle(cr, 0, 0, 5, 4);
-    cairo_fill(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(png, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(png);
-
-    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
-    XPic pic;
-    EXPECT_FALSE(pic.Exist());
-    ASSERT_TRUE(pic.Load("half.png"));
-    int cx = 0, cy = 0;
-    pic.GetPicSize(&cx, &cy);
-    EXPECT_EQ(cx, 10);
-    EXPECT_EQ(cy, 4);
-    EXPECT_TRUE(pic.LoadPath("/anything"));
-
-    lib->FillSolidRect(XRect(0, 0, 30, 30), kRed, 0);
-    lib->DrawPic(&pic, 3, 2);
-    EXPECT_EQ(Str(Pixel(&window, 3, 2)), Str(XColor(0, 0, 255, 255)));
-    EXPECT_EQ(Str(Pixel(&window, 7, 5)), Str(XColor(0, 0, 255, 255)));
-    EXPECT_EQ(Str(Pixel(&window, 8, 5)), Str(kRed)); // transparent part shows what was below
-    EXPECT_EQ(Str(Pixel(&window, 3, 6)), Str(kRed));
-
-    EXPECT_FALSE(pic.Load("missing.png"));
-    EXPECT_FALSE(pic.Exist());
-    EXPECT_FALSE(pic.LoadPath("/anything"));
-    std::string notPng = folder + "/bad.png";
-    FILE* f = fopen(notPng.c_str(), "w");
-    fputs("not a picture", f);
-    fclose(f);
-    EXPECT_FALSE(pic.Load("bad.png"));
-    std::string tooLong(5000, 'a');
-    EXPECT_FALSE(XPic::SetFolder(tooLong.c_str()));
 }

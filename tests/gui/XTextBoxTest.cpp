@@ -235,8 +235,8 @@ TEST(XTextBox, PressSendsItsCommandAndIsNotTaken)
     window.Show();
     Pump();
     window.log.clear();
-    SendButton(&window, true, 20, 20, Button1);
-    SendButton(&window, false, 20, 20, Button1);
+    Press(&window, 20, 20);
+    Release(&window, 20, 20);
     Pump();
     EXPECT_EQ(Join(window.log), "command 9 0 0 | window down 20,20 1 0");
     EXPECT_EQ(window.GetFocus(), pBox);

@@ -67,7 +67,7 @@ XWindow::~XWindow()
         pControl = pNext;
     }
     XClass::ReleaseList(&m_pFirstClass);
-    DestroyNative();
+    NativeDestroy();
 }
 
 bool XWindow::Drag(int x, int y, int kDragAction)
@@ -210,7 +210,7 @@ void XWindow::DrawDragLabel(XDrawLib& lib)
     lib.FillSolidRect(rcLocal, XColor(255, 255, 255, 204), 0);
     lib.SetTextColor(XColor(0, 0, 0, 255));
     lib.SetTextJustify(-1);
-    lib.DrawText(m_drag.label, &rcLocal);
+    lib.DrawText(m_drag.label.get(), &rcLocal);
 }
 
 // ---- life
@@ -280,6 +280,12 @@ void XWindow::Close(bool bReturn)
         m_bModal = false;
     }
     Hide();
+}
+
+void XWindow::Hide()
+{
+    if (m_hWindow)
+        NativeHide();
 }
 
 // ---- controls
@@ -374,6 +380,12 @@ void XWindow::Draw(HDRAW hDraw)
     for (XControl* p = m_pChild; p; p = p->GetNext())
         p->Draw(&m_drawlib, true);
     m_drawlib.Close();
+}
+
+void XWindow::Redraw()
+{
+    if (m_hWindow)
+        NativeRedraw();
 }
 
 void XWindow::Synchronize()
@@ -534,6 +546,26 @@ void XWindow::KeyDown(long key, long modKeys)
         OnKeyDown(key, modKeys);
 }
 
+void XWindow::SetCursor(long kCursor)
+{
+    if (m_hWindow && kCursor >= 0 && kCursor <= 4)
+        NativeCursor(kCursor);
+}
+
+// ---- what no platform of the toolkit offers
+
+StdMenu* XWindow::CreateMenuBar()
+{
+    return nullptr;
+}
+
+StdToolBar* XWindow::CreateToolBar(int, int)
+{
+    return nullptr;
+}
+
+void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}
+
 // ---- drags between controls
 
 void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char* label,
@@ -546,8 +578,8 @@ void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char*
     }
     const char* text = label ? label : "";
     size_t n = strlen(text) + 1;
-    m_drag.label = new char[n];
-    memcpy(m_drag.label, text, n);
+    m_drag.label.reset(new char[n]);
+    memcpy(m_drag.label.get(), text, n);
     m_drag.x = x;
     m_drag.y = y;
     m_drag.rc = rc;
@@ -585,8 +617,7 @@ void XWindow::XDrop(int x, int y)
 
 void XWindow::EndDrag()
 {
-    delete[] m_drag.label;
-    m_drag.label = nullptr;
+    m_drag.label.reset();
     m_drag.source = nullptr;
     m_drag.target = nullptr;
 }

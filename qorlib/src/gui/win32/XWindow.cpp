@@ -121,7 +121,7 @@ void XWindow::NativeRunModal()
     }
 }
 
-void XWindow::DestroyNative()
+void XWindow::NativeDestroy()
 {
     if (!m_hWindow)
         return;
@@ -139,10 +139,8 @@ void XWindow::NativeShow()
     UpdateWindow(m_hWindow);
 }
 
-void XWindow::Hide()
+void XWindow::NativeHide()
 {
-    if (!m_hWindow)
-        return;
     // The parent is usable again before this window goes, so that it becomes the active one.
     if (m_hParent)
         EnableWindow(m_hParent, TRUE);
@@ -160,10 +158,9 @@ bool XWindow::NativeScreenRect(XRect& rc)
     return true;
 }
 
-void XWindow::Redraw()
+void XWindow::NativeRedraw()
 {
-    if (m_hWindow)
-        InvalidateRect(m_hWindow, nullptr, FALSE);
+    InvalidateRect(m_hWindow, nullptr, FALSE);
 }
 
 void XWindow::NativeTitle()
@@ -218,12 +215,10 @@ void XWindow::OpenUrl(const char* url)
     ShellExecuteW(nullptr, L"open", QorWiden(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void XWindow::SetCursor(long kCursor)
+void XWindow::NativeCursor(long kCursor)
 {
     // The system's cursors by number (no text is involved, so the 8-bit call does).
     static const LPCSTR kCursors[5] = {IDC_ARROW, IDC_WAIT, IDC_IBEAM, IDC_CROSS, IDC_CROSS};
-    if (!m_hWindow || kCursor < 0 || kCursor > 4)
-        return;
     XWindowNative::KeepCursor(m_hWindow, LoadCursorA(nullptr, kCursors[kCursor]));
 }
 
@@ -245,15 +240,3 @@ void XWindow::EnableDropFile()
     if (m_hWindow)
         DragAcceptFiles(m_hWindow, TRUE);
 }
-
-StdMenu* XWindow::CreateMenuBar()
-{
-    return nullptr;
-}
-
-StdToolBar* XWindow::CreateToolBar(int, int)
-{
-    return nullptr;
-}
-
-void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}

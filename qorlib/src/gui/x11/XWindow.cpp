@@ -211,7 +211,7 @@ void XWindow::NativeRunModal()
     x.SetModalWindow(pOuter);
 }
 
-void XWindow::DestroyNative()
+void XWindow::NativeDestroy()
 {
     if (!m_hWindow)
         return;
@@ -238,10 +238,8 @@ void XWindow::NativeShow()
     Draw(nullptr);
 }
 
-void XWindow::Hide()
+void XWindow::NativeHide()
 {
-    if (!m_hWindow)
-        return;
     Display* dpy = X11Display::Get().GetDisplay();
     XUnmapWindow(dpy, m_hWindow);
     // Without a window manager nobody else hands the focus back to the parent.
@@ -266,10 +264,8 @@ bool XWindow::NativeScreenRect(XRect& rc)
     return true;
 }
 
-void XWindow::Redraw()
+void XWindow::NativeRedraw()
 {
-    if (!m_hWindow)
-        return;
     Display* dpy = X11Display::Get().GetDisplay();
     XClearArea(dpy, m_hWindow, 0, 0, 0, 0, True);
     XFlush(dpy);
@@ -377,11 +373,9 @@ void XWindow::OpenUrl(const char* url)
         .detach();
 }
 
-void XWindow::SetCursor(long kCursor)
+void XWindow::NativeCursor(long kCursor)
 {
     X11Display& x = X11Display::Get();
-    if (!m_hWindow || kCursor < 0 || kCursor > 4)
-        return;
     XDefineCursor(x.GetDisplay(), m_hWindow, x.GetCursor(kCursor));
     XFlush(x.GetDisplay());
 }
@@ -429,15 +423,3 @@ bool XWindow::SetIcon(int)
 }
 
 void XWindow::EnableDropFile() {}
-
-StdMenu* XWindow::CreateMenuBar()
-{
-    return nullptr;
-}
-
-StdToolBar* XWindow::CreateToolBar(int, int)
-{
-    return nullptr;
-}
-
-void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}
