@@ -1,6 +1,6 @@
 #pragma once
 // What the window tests share: key codes as the log writes them, a window that runs hooks
-// when shown and on messages, and a shown window with one control for the mouse.
+// when shown and on messages, and shown windows with and without a control for the mouse.
 #include <functional>
 #include <string>
 
@@ -56,5 +56,18 @@ class MouseTest : public testing::Test
     }
     TestWindow window{0, 200, 100};
     TestControl* control = nullptr;
+};
+
+// A shown window of 200 x 100 without controls.
+class ShownWindowTest : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        window.Show();
+        Pump();
+        ASSERT_NE(window.GetHandle(), 0u);
+    }
+    TestWindow window{0, 200, 100};
 };
 } // namespace guitest

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "GuiTest.h"
+#include "WindowTest.h"
 #include "XApp.h"
 #include "XClass.h"
 #include "XFourCC.h"
@@ -330,21 +330,6 @@ TEST(XControlState, FlagsGroupsAndCommands)
 }
 
 // ---- drawing
-
-namespace
-{
-class ShownWindowTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        window.Show();
-        Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
-    }
-    TestWindow window{0, 200, 100};
-};
-} // namespace
 
 TEST_F(ShownWindowTest, StripesAlignToWindowRows)
 {

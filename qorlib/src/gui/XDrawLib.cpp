@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "XPic.h"
 #include "XRegn.h"
 
 XDrawLib::XDrawLib()
@@ -245,6 +246,15 @@ void XDrawLib::DrawCheck(int x, int y)
         regn.AddPoint(x + p[0], y + p[1]);
     FillRegn(regn, XColor(0, 255, 0, 255));
     DrawRegn(regn, XColor(0, 0, 0, 255));
+}
+
+void XDrawLib::DrawPic(XPic* pic, int x, int y)
+{
+    if (!m_hDraw || !pic || !pic->Exist())
+        return;
+    int cx, cy;
+    pic->GetPicSize(&cx, &cy);
+    NativePic(pic, x, y, cx, cy);
 }
 
 int XDrawLib::DrawTextBox(const char* text, XRect rc)

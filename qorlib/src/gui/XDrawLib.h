@@ -90,6 +90,8 @@ class XDrawLib
     void NativeClip(XRect rc);
     // Selects the font of kind 0 to 3.
     void NativeFont(long kind);
+    // Draws the held picture pic, cx by cy, at (x, y) of the draw rectangle.
+    void NativePic(XPic* pic, int x, int y, int cx, int cy);
     // Fills a rectangle of fractional size, in draw-rectangle coordinates.
     void FillArea(float x, float y, float cx, float cy, XColor c);
 

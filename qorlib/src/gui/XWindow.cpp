@@ -546,6 +546,12 @@ void XWindow::KeyDown(long key, long modKeys)
         OnKeyDown(key, modKeys);
 }
 
+void XWindow::OpenUrl(const char* url)
+{
+    if (url)
+        NativeOpenUrl(url);
+}
+
 void XWindow::SetCursor(long kCursor)
 {
     if (m_hWindow && kCursor >= 0 && kCursor <= 4)
@@ -573,7 +579,7 @@ void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char*
 {
     if (IsDragging())
     {
-        NativeDragFrame(false);
+        DragFrame(false);
         EndDrag();
     }
     const char* text = label ? label : "";
@@ -587,7 +593,7 @@ void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char*
     m_drag.lParam = lParam;
     m_drag.source = pControl;
     m_drag.target = nullptr;
-    NativeDragFrame(true);
+    DragFrame(true);
 }
 
 void XWindow::XDrag(int x, int y)
@@ -595,7 +601,7 @@ void XWindow::XDrag(int x, int y)
     m_drag.rc.Offset(x - m_drag.x, y - m_drag.y);
     m_drag.x = x;
     m_drag.y = y;
-    NativeDragFrame(true);
+    DragFrame(true);
     XControl* pTarget = nullptr;
     for (XControl* p = m_pChild; p && !pTarget; p = p->GetNext())
         pTarget = p->XDrag(x, y + m_yOffsetToolbar, m_drag.wParam, m_drag.lParam);
@@ -605,7 +611,7 @@ void XWindow::XDrag(int x, int y)
 
 void XWindow::XDrop(int x, int y)
 {
-    NativeDragFrame(false);
+    DragFrame(false);
     XControl* pTarget = m_drag.target;
     intptr_t wParam = m_drag.wParam;
     intptr_t lParam = m_drag.lParam;
@@ -613,6 +619,21 @@ void XWindow::XDrop(int x, int y)
     SetCursor(0);
     if (pTarget)
         pTarget->XDrop(x, y + m_yOffsetToolbar, wParam, lParam);
+}
+
+void XWindow::DragFrame(bool bShow)
+{
+    if (!m_hWindow)
+        return;
+    if (m_drag.bShown)
+    {
+        NativeHideDragFrame();
+        m_drag.bShown = false;
+    }
+    if (!bShow || !m_drag.label || !NativeShowDragFrame())
+        return;
+    m_drag.rcMem = m_drag.rc;
+    m_drag.bShown = true;
 }
 
 void XWindow::EndDrag()

@@ -228,7 +228,12 @@ class XWindow : public XNode
     // Has the platform repaint the whole window (through the events, not at once).
     void NativeRedraw();
     // Shows the drag frame at m_drag.rc (bShow) or removes it.
-    void NativeDragFrame(bool bShow);
+    void DragFrame(bool bShow);
+    // Puts back what the shown drag frame at m_drag.rcMem covered.
+    void NativeHideDragFrame();
+    // Draws the drag frame at m_drag.rc over the window on the screen; false when it could not.
+    bool NativeShowDragFrame();
+    void NativeOpenUrl(const char* url);
     // Draws the drag frame's label, a white box with the text, into an opened drawing library.
     void DrawDragLabel(XDrawLib& lib);
 

@@ -3,28 +3,13 @@
 
 #include <string>
 
-#include "GuiTest.h"
+#include "WindowTest.h"
 #include "TempFolder.h"
 #include "XPic.h"
 
 using namespace guitest;
 
-namespace
-{
-class ShownWindowPictureTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        window.Show();
-        Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
-    }
-    TestWindow window{0, 200, 100};
-};
-} // namespace
-
-TEST_F(ShownWindowPictureTest, BackgroundPictureReplacesTheFill)
+TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
 {
     TempFolder temp;
     const std::string folder = temp.Path();

@@ -3,42 +3,13 @@
 
 #include <string>
 
-#include "GuiTest.h"
+#include "DrawLibTest.h"
 #include "TempFolder.h"
 #include "XPic.h"
 
 using namespace guitest;
 
-namespace
-{
-const XColor kWhite(255, 255, 255, 255);
-const XColor kRed(200, 0, 0, 255);
-
-class DrawLibPictureTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        window.Show();
-        Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
-        lib = window.GetDrawLib();
-        ASSERT_TRUE(lib->Open(window.GetWindowRect(), nullptr));
-        lib->SetDrawRect(window.GetWindowRect());
-        lib->FillSolidRect(window.GetWindowRect(), kWhite, 0);
-    }
-    void TearDown() override
-    {
-        while (lib && lib->GetHandle())
-            lib->Close();
-    }
-
-    TestWindow window{0, 300, 200};
-    XDrawLib* lib = nullptr;
-};
-} // namespace
-
-TEST_F(DrawLibPictureTest, PicturesByNameFromTheirFolder)
+TEST_F(DrawLibTest, PicturesByNameFromTheirFolder)
 {
     TempFolder temp;
     const std::string folder = temp.Path();

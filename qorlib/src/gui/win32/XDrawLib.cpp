@@ -230,12 +230,8 @@ void XDrawLib::DrawRegn(XRegn& regn, XColor c)
     Polyline(m_hDraw, points.data(), (int)points.size());
 }
 
-void XDrawLib::DrawPic(XPic* pic, int x, int y)
+void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    if (!m_hDraw || !pic || !pic->Exist())
-        return;
-    int cx, cy;
-    pic->GetPicSize(&cx, &cy);
     HDC hPicture = CreateCompatibleDC(m_hDraw);
     if (!hPicture)
         return;

@@ -183,35 +183,28 @@ void XWindow::NativeSizeLimits()
     // WM_GETMINMAXINFO reads the limits when the platform needs them.
 }
 
-void XWindow::NativeDragFrame(bool bShow)
+void XWindow::NativeHideDragFrame()
 {
-    if (!m_hWindow)
-        return;
     // The window draws itself again where the frame was.
-    if (m_drag.bShown)
-    {
-        RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
-                   m_drag.rcMem.bottom + 1};
-        InvalidateRect(m_hWindow, &rc, FALSE);
-        UpdateWindow(m_hWindow);
-        m_drag.bShown = false;
-    }
-    if (!bShow || !m_drag.label)
-        return;
+    RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
+               m_drag.rcMem.bottom + 1};
+    InvalidateRect(m_hWindow, &rc, FALSE);
+    UpdateWindow(m_hWindow);
+}
+
+bool XWindow::NativeShowDragFrame()
+{
     XDrawLib lib;
     lib.Init(m_hWindow, 0, 0);
     if (!lib.Open(m_drag.rc, nullptr))
-        return;
+        return false;
     DrawDragLabel(lib);
     lib.Close();
-    m_drag.rcMem = m_drag.rc;
-    m_drag.bShown = true;
+    return true;
 }
 
-void XWindow::OpenUrl(const char* url)
+void XWindow::NativeOpenUrl(const char* url)
 {
-    if (!url)
-        return;
     ShellExecuteW(nullptr, L"open", QorWiden(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 

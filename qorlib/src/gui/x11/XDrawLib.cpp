@@ -312,12 +312,8 @@ void XDrawLib::DrawRegn(XRegn& regn, XColor c)
     cairo_set_antialias(m_hDraw, m_bSmooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-void XDrawLib::DrawPic(XPic* pic, int x, int y)
+void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    if (!m_hDraw || !pic || !pic->Exist())
-        return;
-    int cx, cy;
-    pic->GetPicSize(&cx, &cy);
     double left = x + m_rcDraw.left;
     double top = y + m_rcDraw.top;
     cairo_set_source_surface(m_hDraw, pic->GetHandle(), left, top);

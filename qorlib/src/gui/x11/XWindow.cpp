@@ -324,22 +324,18 @@ void XWindow::NativeSizeLimits()
     XFree(pHints);
 }
 
-void XWindow::NativeDragFrame(bool bShow)
+void XWindow::NativeHideDragFrame()
+{
+    // The frame is painted on the screen only; the window's image restores what it covered.
+    X11Display::Get().ShowImage(m_hWindow, m_drag.rcMem);
+}
+
+bool XWindow::NativeShowDragFrame()
 {
     X11Display& x = X11Display::Get();
-    if (!m_hWindow)
-        return;
-    // The frame is painted on the screen only; the window's image restores what it covered.
-    if (m_drag.bShown)
-    {
-        x.ShowImage(m_hWindow, m_drag.rcMem);
-        m_drag.bShown = false;
-    }
-    if (!bShow || !m_drag.label)
-        return;
     cairo_t* cr = x.CreateScreenContext(m_hWindow);
     if (!cr)
-        return;
+        return false;
     XDrawLib lib;
     lib.Init(m_hWindow, 0, 0);
     if (lib.Open(GetWindowRect(), cr))
@@ -350,14 +346,11 @@ void XWindow::NativeDragFrame(bool bShow)
     cairo_surface_flush(cairo_get_target(cr));
     cairo_destroy(cr);
     XFlush(x.GetDisplay());
-    m_drag.rcMem = m_drag.rc;
-    m_drag.bShown = true;
+    return true;
 }
 
-void XWindow::OpenUrl(const char* url)
+void XWindow::NativeOpenUrl(const char* url)
 {
-    if (!url)
-        return;
     // Started without a shell, so the address is one argument whatever it contains.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
     pid_t pid;
