@@ -15,7 +15,7 @@ class DrawLibTest : public testing::Test
     {
         window.Show();
         Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
+        ASSERT_NE(window.GetHandle(), HWINDOW());
         lib = window.GetDrawLib();
         ASSERT_TRUE(lib->Open(window.GetWindowRect(), nullptr));
         lib->SetDrawRect(window.GetWindowRect());

@@ -66,7 +66,7 @@ class ShownWindowTest : public testing::Test
     {
         window.Show();
         Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
+        ASSERT_NE(window.GetHandle(), HWINDOW());
     }
     TestWindow window{0, 200, 100};
 };

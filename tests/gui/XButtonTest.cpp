@@ -98,6 +98,8 @@ TEST_F(ButtonTest, BevelAndPressedEdge)
 
 TEST_F(ButtonTest, LabelCentredAndMovedWhenPressed)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     XRect released = TextInk();
     ASSERT_TRUE(Found(released));
     XRect size = window.GetDrawLib()->DrawTextSize("Decline");

@@ -205,11 +205,16 @@ TEST_F(DrawLibTest, TextThatIsNotUtf8IsStillDrawn)
     lib->DrawText("after", 10, 40);
     EXPECT_TRUE(RowHasInk(16, 10, 60));
     EXPECT_TRUE(RowHasInk(46, 10, 60));
-    EXPECT_GT(lib->DrawTextSize("Caf\xe9").right, lib->DrawTextSize("Caf").right);
+    if (platform::kInvalidBytesDrawn)
+        EXPECT_GT(lib->DrawTextSize("Caf\xe9").right, lib->DrawTextSize("Caf").right);
+    else
+        EXPECT_EQ(lib->DrawTextSize("Caf\xe9").right, lib->DrawTextSize("Caf").right);
 }
 
 TEST_F(DrawLibTest, TextLineTopAndJustification)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     lib->SetTextColor(XColor(0, 0, 0, 255));
     lib->DrawText("HIH", 10, 20);
     // Capitals stand on the baseline 9 rows below the top and reach about 8 rows up.

@@ -63,6 +63,8 @@ TEST(XNetLink, BuiltInColoursWithoutClass)
 
 TEST_F(NetLinkTest, BlueTextUnderlinedWhileHovered)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     XRect ink = Find(&window, pLink->GetWindowRect(), Not(kWhite));
     ASSERT_TRUE(Found(ink));
     EXPECT_GE(ink.left, 12);

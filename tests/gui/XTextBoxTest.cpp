@@ -171,6 +171,8 @@ TEST(XTextBox, ModeFiveShowsOnlyItsLabel)
 
 TEST(XTextBox, DrawsLabelOrValueByItsJustification)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     TestWindow window(0, 220, 40);
     XTextBox* pBox = new XTextBox(&window, XRect(10, 10, 209, 30), 0); // 200 x 21
     pBox->SetLabel("HH");

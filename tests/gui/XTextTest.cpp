@@ -59,6 +59,8 @@ TEST_F(TextTest, EmptyLabelDrawsOnlyTheBackground)
 
 TEST_F(TextTest, ScrollBarExactlyWhenTheTextIsTaller)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     struct Case
     {
         int words;
