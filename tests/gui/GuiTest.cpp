@@ -1,42 +1,11 @@
 #include "GuiTest.h"
 
-#include <X11/keysym.h>
-#include <cairo.h>
-
 #include <sstream>
 
 #include "XFourCC.h"
 
 namespace guitest
 {
-void Pump()
-{
-    X11Display::Get().DispatchPending();
-}
-
-XColor Pixel(XWindow* pWindow, int x, int y)
-{
-    cairo_surface_t* pImage = X11Display::Get().GetImage(pWindow->GetHandle());
-    if (!pImage)
-        return XColor(0, 0, 0, 0);
-    cairo_surface_flush(pImage);
-    const unsigned char* data = cairo_image_surface_get_data(pImage);
-    int stride = cairo_image_surface_get_stride(pImage);
-    uint32_t px = *(const uint32_t*)(data + y * stride + x * 4);
-    return XColor((int)(px >> 16) & 255, (int)(px >> 8) & 255, (int)px & 255, 255);
-}
-
-XColor ScreenPixel(XWindow* pWindow, int x, int y)
-{
-    Display* dpy = X11Display::Get().GetDisplay();
-    XImage* pImage = XGetImage(dpy, pWindow->GetHandle(), x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!pImage)
-        return XColor(0, 0, 0, 0);
-    unsigned long px = XGetPixel(pImage, 0, 0);
-    XDestroyImage(pImage);
-    return XColor((int)(px >> 16) & 255, (int)(px >> 8) & 255, (int)px & 255, 255);
-}
-
 std::string Str(const XColor& c)
 {
     std::ostringstream s;
@@ -44,84 +13,10 @@ std::string Str(const XColor& c)
     return s.str();
 }
 
-namespace
+void Click(XWindow* pWindow, int x, int y, long button)
 {
-void Send(XWindow* pWindow, XEvent& ev, long mask)
-{
-    Display* dpy = X11Display::Get().GetDisplay();
-    ev.xany.display = dpy;
-    ev.xany.window = pWindow->GetHandle();
-    XSendEvent(dpy, pWindow->GetHandle(), False, mask, &ev);
-    XFlush(dpy);
-}
-
-Window Root()
-{
-    X11Display& x = X11Display::Get();
-    return RootWindow(x.GetDisplay(), x.GetScreen());
-}
-} // namespace
-
-void SendButton(XWindow* pWindow, bool bPress, int x, int y, unsigned int button,
-                unsigned int state)
-{
-    XEvent ev = {};
-    ev.type = bPress ? ButtonPress : ButtonRelease;
-    ev.xbutton.root = Root();
-    ev.xbutton.x = x;
-    ev.xbutton.y = y;
-    ev.xbutton.state = state;
-    ev.xbutton.button = button;
-    ev.xbutton.same_screen = True;
-    Send(pWindow, ev, bPress ? ButtonPressMask : ButtonReleaseMask);
-}
-
-void SendMotion(XWindow* pWindow, int x, int y, unsigned int state)
-{
-    XEvent ev = {};
-    ev.type = MotionNotify;
-    ev.xmotion.root = Root();
-    ev.xmotion.x = x;
-    ev.xmotion.y = y;
-    ev.xmotion.state = state;
-    ev.xmotion.same_screen = True;
-    Send(pWindow, ev, PointerMotionMask);
-}
-
-void SendLeave(XWindow* pWindow, int x, int y)
-{
-    XEvent ev = {};
-    ev.type = LeaveNotify;
-    ev.xcrossing.root = Root();
-    ev.xcrossing.x = x;
-    ev.xcrossing.y = y;
-    ev.xcrossing.mode = NotifyNormal;
-    ev.xcrossing.same_screen = True;
-    Send(pWindow, ev, LeaveWindowMask);
-}
-
-void SendKey(XWindow* pWindow, unsigned long keysym, unsigned int state)
-{
-    Display* dpy = X11Display::Get().GetDisplay();
-    XEvent ev = {};
-    ev.type = KeyPress;
-    ev.xkey.root = Root();
-    ev.xkey.keycode = XKeysymToKeycode(dpy, keysym);
-    ev.xkey.state = state;
-    ev.xkey.same_screen = True;
-    Send(pWindow, ev, KeyPressMask);
-}
-
-void SendDeleteRequest(XWindow* pWindow)
-{
-    X11Display& x = X11Display::Get();
-    XEvent ev = {};
-    ev.type = ClientMessage;
-    ev.xclient.message_type = x.m_atomProtocols;
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = (long)x.m_atomDeleteWindow;
-    ev.xclient.data.l[1] = CurrentTime;
-    Send(pWindow, ev, NoEventMask);
+    Press(pWindow, x, y, button);
+    Release(pWindow, x, y, button);
 }
 
 // ---- TestWindow

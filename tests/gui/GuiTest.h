@@ -1,12 +1,16 @@
 #pragma once
-// Helpers of the toolkit's tests: a window and a control that record what reaches them, event
-// synthesis through the X server, and pixel reads from a window's image.
+// Helpers of the toolkit's tests: a window and a control that record what reaches them, input
+// injected through each platform's own event entry, and pixel reads from what a window drew.
+// The platform halves (x11/GuiTest.cpp, win32/GuiTest.cpp) hold what touches the platform, so
+// that one test case checks both halves of the toolkit; GuiTestPlatform.h in each half names
+// the few expectations that must differ between them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "X11Display.h"
+#include "GuiTestPlatform.h"
 #include "XControl.h"
 #include "XDrawLib.h"
 #include "XWindow.h"
@@ -15,22 +19,54 @@ namespace guitest
 {
 using Log = std::vector<std::string>;
 
-// Dispatches everything the server and the queue hold.
+// Dispatches everything the platform and the queue hold.
 void Pump();
+// Dispatches events and messages, waiting for them, until done() is true.
+void RunUntil(const std::function<bool()>& done);
+// Number of posted window messages waiting.
+size_t QueuedMessages();
 
-// The colour of a pixel of the window's image (alpha 255).
+// The colour of a pixel of what the window drew (alpha 255): on X11 the window's image, on
+// Windows what the window holds after the open drawing pass (if any) is shown.
 XColor Pixel(XWindow* pWindow, int x, int y);
-// The colour of the pixel as the X server shows it in the window.
+// The colour of the pixel as the platform shows it in the window.
 XColor ScreenPixel(XWindow* pWindow, int x, int y);
 std::string Str(const XColor& c);
 
-// Events sent to the window through the server, as a user's input would arrive.
-void SendButton(XWindow* pWindow, bool bPress, int x, int y, unsigned int button,
-                unsigned int state = 0);
-void SendMotion(XWindow* pWindow, int x, int y, unsigned int state = 0);
-void SendLeave(XWindow* pWindow, int x, int y);
-void SendKey(XWindow* pWindow, unsigned long keysym, unsigned int state = 0);
-void SendDeleteRequest(XWindow* pWindow);
+// Input as a user's would arrive: through the X server on X11, as messages in the window's
+// queue on Windows; Pump or a modal loop delivers it. Buttons and keys are the toolkit's.
+enum : long
+{
+    kPrimary = 1,
+    kSecondary = 2
+};
+enum : long
+{
+    kShift = 1,
+    kControl = 2
+};
+enum class Key
+{
+    Return,
+    KeypadEnter,
+    Escape,
+    Tab,
+    BackSpace,
+    Delete,
+    Up,
+    Down,
+    Left,
+    Right
+};
+void Press(XWindow* pWindow, int x, int y, long button = kPrimary, long keys = 0);
+void Release(XWindow* pWindow, int x, int y, long button = kPrimary);
+// With the buttons still pressed held down.
+void Move(XWindow* pWindow, int x, int y);
+void Type(XWindow* pWindow, Key key);
+// A character key without modifiers.
+void Type(XWindow* pWindow, char c);
+// Press and release.
+void Click(XWindow* pWindow, int x, int y, long button = kPrimary);
 
 // A window that logs its handlers.
 class TestWindow : public XWindow

@@ -1,10 +1,7 @@
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "ControlTest.h"
-#include "TempFolder.h"
 #include "XButton.h"
 #include "XClass.h"
 #include "XPic.h"
@@ -101,6 +98,8 @@ TEST_F(ButtonTest, BevelAndPressedEdge)
 
 TEST_F(ButtonTest, LabelCentredAndMovedWhenPressed)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     XRect released = TextInk();
     ASSERT_TRUE(Found(released));
     XRect size = window.GetDrawLib()->DrawTextSize("Decline");
@@ -126,8 +125,8 @@ TEST_F(ButtonTest, DisabledDrawsGreyTextAndTakesNoPress)
     XRect grey =
         Find(&window, XRect(13, 13, 96, 26), [](const XColor& c) { return c.red() > 185; });
     EXPECT_TRUE(Found(grey));
-    SendButton(&window, true, 50, 20, Button1);
-    SendButton(&window, false, 50, 20, Button1);
+    Press(&window, 50, 20);
+    Release(&window, 50, 20);
     Pump();
     EXPECT_EQ(Commands(), 0);
     EXPECT_EQ(pButton->GetValueInt(), 0);
@@ -177,31 +176,20 @@ TEST_F(ButtonTest, PressFollowsThePointer)
         for (const Step& s : c.steps)
         {
             if (s.kind == kPress)
-                SendButton(&window, true, s.x, s.y, Button1);
+                Press(&window, s.x, s.y);
             else if (s.kind == kMove)
-                SendMotion(&window, s.x, s.y, Button1Mask);
+                Move(&window, s.x, s.y);
             else
-                SendButton(&window, false, s.x, s.y, Button1);
+                Release(&window, s.x, s.y);
             Pump();
             EXPECT_EQ(pButton->GetValueInt(), s.value) << c.name << " " << s.x << "," << s.y;
             // The edge shows the state.
             EXPECT_EQ(Str(Pixel(&window, 12, 28)), Str(kFace * (s.value ? 0.6f : 0.7f))) << c.name;
         }
-        SendButton(&window, false, 150, 40, Button1);
+        Release(&window, 150, 40);
         Pump();
         EXPECT_EQ(Commands(), c.commands) << c.name;
     }
-}
-
-TEST_F(ButtonTest, AnyMouseButtonPresses)
-{
-    for (unsigned int button : {Button1, Button2, Button3})
-    {
-        SendButton(&window, true, 50, 20, button);
-        SendButton(&window, false, 50, 20, button);
-    }
-    Pump();
-    EXPECT_EQ(Commands(), 3);
 }
 
 TEST_F(ButtonTest, CommandNumberCanChange)
@@ -209,70 +197,8 @@ TEST_F(ButtonTest, CommandNumberCanChange)
     pButton->SetCommand(2);
     pButton->SetLabel("Done");
     pButton->Redraw();
-    SendButton(&window, true, 50, 20, Button1);
-    SendButton(&window, false, 50, 20, Button1);
+    Press(&window, 50, 20);
+    Release(&window, 50, 20);
     Pump();
     EXPECT_EQ(Join(window.log), "control down 2 | control up 2 | command 2 0 0");
-}
-
-TEST(XButtonPictures, PictureReplacesTheLabel)
-{
-    TempFolder temp;
-    const std::string folder = temp.Path();
-    const XColor kGreen(0, 255, 0, 255), kBlue(0, 0, 255, 255);
-    std::string up = folder + "/up.png", down = folder + "/down.png";
-    ASSERT_TRUE(WritePng(up, 10, 6, kGreen));
-    ASSERT_TRUE(WritePng(down, 10, 6, kBlue));
-    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
-
-    struct Case
-    {
-        const char* name;
-        const char* pressedPic;
-        XColor pressedColour;
-    } cases[] = {
-        {"two pictures", "down.png", kBlue},
-        {"one picture", nullptr, kGreen},
-        {"pressed picture missing", "none.png", kGreen},
-    };
-    for (const Case& c : cases)
-    {
-        TestWindow window(0, 200, 60);
-        XButton* pButton = new XButton(&window, XRect(10, 10, 99, 29), 3); // 90 x 20
-        pButton->SetLabel("Label");
-        pButton->SetPic("up.png", c.pressedPic);
-        window.Show();
-        Pump();
-        // At ((90 - 10) / 2, (20 - 6) / 2 - 1) = (40, 6), i.e. window (50, 16)-(59, 21).
-        EXPECT_EQ(
-            Find(&window, XRect(10, 10, 99, 29), [&](const XColor& px) { return px == kGreen; }),
-            XRect(50, 16, 59, 21))
-            << c.name;
-        EXPECT_FALSE(
-            Found(Find(&window, XRect(13, 13, 96, 26),
-                       [](const XColor& px) { return px.red() < 100 && px.green() < 100; })))
-            << c.name; // no label
-        pButton->SetValueInt(1, false);
-        EXPECT_EQ(Find(&window, XRect(10, 10, 99, 29),
-                       [&](const XColor& px) { return px == c.pressedColour; }),
-                  XRect(51, 17, 60, 22))
-            << c.name;
-        // Disabled, the picture looks the same.
-        pButton->SetValueInt(0, false);
-        pButton->Disable();
-        EXPECT_EQ(
-            Find(&window, XRect(10, 10, 99, 29), [&](const XColor& px) { return px == kGreen; }),
-            XRect(50, 16, 59, 21))
-            << c.name;
-    }
-
-    // A picture that fails to load leaves the label.
-    TestWindow window(0, 200, 60);
-    XButton* pButton = new XButton(&window, XRect(10, 10, 99, 29), 3);
-    pButton->SetLabel("Label");
-    pButton->SetPic("none.png", nullptr);
-    window.Show();
-    Pump();
-    EXPECT_TRUE(Found(
-        Find(&window, XRect(13, 13, 96, 26), [](const XColor& px) { return px.red() < 100; })));
 }

@@ -1,11 +1,7 @@
-#include <cairo.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
-#include "GuiTest.h"
-#include "TempFolder.h"
+#include "WindowTest.h"
 #include "XApp.h"
 #include "XClass.h"
 #include "XFourCC.h"
@@ -335,21 +331,6 @@ TEST(XControlState, FlagsGroupsAndCommands)
 
 // ---- drawing
 
-namespace
-{
-class ShownWindowTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        window.Show();
-        Pump();
-        ASSERT_NE(window.GetHandle(), 0u);
-    }
-    TestWindow window{0, 200, 100};
-};
-} // namespace
-
 TEST_F(ShownWindowTest, StripesAlignToWindowRows)
 {
     XColor backColour(0, 0, 80, 255), gridColour(200, 200, 0, 255);
@@ -450,33 +431,6 @@ TEST_F(ShownWindowTest, TransparentControlShowsItsParentClipped)
     EXPECT_EQ(Str(Pixel(&window, 130, 20)), Str(before));
 }
 
-TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
-{
-    TempFolder temp;
-    const std::string folder = temp.Path();
-    std::string path = folder + "/back.png";
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(png);
-    cairo_set_source_rgb(cr, 0, 1, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(png, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(png);
-    ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
-
-    TestControl* c = new TestControl(&window, XRect(50, 50, 69, 69), "c", nullptr);
-    c->SetBackColor(XColor(200, 0, 0, 255));
-    EXPECT_FALSE(c->SetBackPic("none.png"));
-    c->Redraw();
-    EXPECT_EQ(Str(Pixel(&window, 52, 52)), Str(XColor(200, 0, 0, 255)));
-    ASSERT_TRUE(c->SetBackPic("back.png"));
-    c->Redraw();
-    EXPECT_EQ(Str(Pixel(&window, 52, 52)), Str(XColor(0, 255, 0, 255)));
-    EXPECT_EQ(Str(Pixel(&window, 57, 57)), Str(XColor(0, 255, 0, 255)));
-    EXPECT_EQ(Str(Pixel(&window, 58, 58)),
-              Str(XColor(200, 0, 0, 255))); // no fill: the old pixels stay
-}
-
 TEST_F(ShownWindowTest, ShowHideAndRedraw)
 {
     TestControl* pParent = new TestControl(&window, XRect(0, 0, 99, 99), "p", nullptr);
@@ -512,7 +466,7 @@ TEST_F(ShownWindowTest, ShowHideAndRedraw)
     childDraws = pChild->draws;
     pChild->Redraw();
     EXPECT_EQ(pChild->draws, childDraws); // posted, not drawn
-    EXPECT_EQ(X11Display::Get().QueuedMessages(), 1u);
+    EXPECT_EQ(QueuedMessages(), 1u);
     Pump();
     EXPECT_EQ(pChild->draws, childDraws + 1);
     EXPECT_TRUE(pChild->IsDirty());

@@ -26,6 +26,8 @@ TEST(XLabel, BuiltInColoursAndClass)
 
 TEST(XLabel, LeftAlignedAndCentredVertically)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     TestWindow window(0, 300, 60);
     XPane* pPane = new XPane(&window, XRect(0, 0, 0, 0));
     pPane->SetBackColor(kPane);

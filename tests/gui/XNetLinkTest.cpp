@@ -63,6 +63,8 @@ TEST(XNetLink, BuiltInColoursWithoutClass)
 
 TEST_F(NetLinkTest, BlueTextUnderlinedWhileHovered)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     XRect ink = Find(&window, pLink->GetWindowRect(), Not(kWhite));
     ASSERT_TRUE(Found(ink));
     EXPECT_GE(ink.left, 12);
@@ -71,13 +73,13 @@ TEST_F(NetLinkTest, BlueTextUnderlinedWhileHovered)
     EXPECT_FALSE(Found(Find(&window, ink, Reddish)));
     EXPECT_FALSE(Found(Underline()));
 
-    SendMotion(&window, 50, 27);
+    Move(&window, 50, 27);
     Pump();
     EXPECT_EQ(Underline(), XRect(12, 33, 12 + w, 33));
     EXPECT_EQ(Str(Pixel(&window, 12, 33)), Str(kBlue));
     EXPECT_EQ(Str(Pixel(&window, 12 + w, 33)), Str(kBlue));
 
-    SendMotion(&window, 180, 50);
+    Move(&window, 180, 50);
     Pump();
     EXPECT_FALSE(Found(Underline()));
     EXPECT_EQ(Commands(), 0);
@@ -85,14 +87,14 @@ TEST_F(NetLinkTest, BlueTextUnderlinedWhileHovered)
 
 TEST_F(NetLinkTest, RedWhileHeld)
 {
-    SendMotion(&window, 50, 27);
-    SendButton(&window, true, 50, 27, Button1);
+    Move(&window, 50, 27);
+    Press(&window, 50, 27);
     Pump();
     XRect ink = Find(&window, pLink->GetWindowRect(), Not(kWhite));
     EXPECT_TRUE(Found(Find(&window, ink, Reddish)));
     EXPECT_FALSE(Found(Find(&window, ink, Bluish)));
     EXPECT_EQ(Str(Pixel(&window, 12, 33)), Str(kRed));
-    SendButton(&window, false, 50, 27, Button1);
+    Release(&window, 50, 27);
     Pump();
     EXPECT_FALSE(Found(Find(&window, ink, Reddish)));
     EXPECT_EQ(Commands(), 1);
@@ -114,10 +116,10 @@ TEST_F(NetLinkTest, ReleaseAnywhereSendsTheCommand)
     for (const Case& c : cases)
     {
         window.log.clear();
-        SendButton(&window, true, 50, 27, Button1);
+        Press(&window, 50, 27);
         if (c.bMoveAway)
-            SendMotion(&window, c.x, c.y, Button1Mask);
-        SendButton(&window, false, c.x, c.y, Button1);
+            Move(&window, c.x, c.y);
+        Release(&window, c.x, c.y);
         Pump();
         EXPECT_EQ(Commands(), 1) << c.name;
         EXPECT_FALSE(Found(Find(&window, pLink->GetWindowRect(), Reddish))) << c.name;

@@ -44,8 +44,8 @@ TEST(XPane, TakesItsColourClassAndNoPress)
     Pump();
     EXPECT_EQ(Str(Pixel(&window, 50, 30)), Str(XColor(0, 90, 0, 255)));
     window.log.clear();
-    SendButton(&window, true, 50, 30, Button1);
-    SendButton(&window, false, 50, 30, Button1);
+    Press(&window, 50, 30);
+    Release(&window, 50, 30);
     Pump();
     EXPECT_EQ(Join(window.log), "window down 50,30 1 0");
 }

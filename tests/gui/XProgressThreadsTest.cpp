@@ -69,7 +69,7 @@ TEST(XProgressThreads, WorkerRedrawsOnlyWhenTheLevelChanges)
             }
             XMessenger::PostWindowMsg(hWindow, kMsgEnd, 0, 0);
         });
-    X11Display::Get().RunUntil([&] { return window.bEnded; });
+    RunUntil([&] { return window.bEnded; });
     worker.join();
     // Every one of the 127 levels above 0 was reached once, and each drew the bar once.
     EXPECT_EQ(pBar->changes, 127);

@@ -171,6 +171,8 @@ TEST(XTextBox, ModeFiveShowsOnlyItsLabel)
 
 TEST(XTextBox, DrawsLabelOrValueByItsJustification)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     TestWindow window(0, 220, 40);
     XTextBox* pBox = new XTextBox(&window, XRect(10, 10, 209, 30), 0); // 200 x 21
     pBox->SetLabel("HH");
@@ -235,8 +237,8 @@ TEST(XTextBox, PressSendsItsCommandAndIsNotTaken)
     window.Show();
     Pump();
     window.log.clear();
-    SendButton(&window, true, 20, 20, Button1);
-    SendButton(&window, false, 20, 20, Button1);
+    Press(&window, 20, 20);
+    Release(&window, 20, 20);
     Pump();
     EXPECT_EQ(Join(window.log), "command 9 0 0 | window down 20,20 1 0");
     EXPECT_EQ(window.GetFocus(), pBox);

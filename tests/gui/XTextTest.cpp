@@ -59,6 +59,8 @@ TEST_F(TextTest, EmptyLabelDrawsOnlyTheBackground)
 
 TEST_F(TextTest, ScrollBarExactlyWhenTheTextIsTaller)
 {
+    if (!platform::kTextLayoutChecked)
+        GTEST_SKIP() << platform::kTextLayoutReason;
     struct Case
     {
         int words;
@@ -102,9 +104,9 @@ TEST_F(TextTest, DraggingTheThumbScrollsTheText)
     EXPECT_EQ(Str(Pixel(&window, thumbColumn, 10 + 17)), Str(kBarFill));
 
     // 10 rows down moves the content by trunc(126 / 50 * 10) = 25 rows.
-    SendButton(&window, true, thumbColumn, 20, Button1);
-    SendMotion(&window, thumbColumn, 30, Button1Mask);
-    SendButton(&window, false, thumbColumn, 30, Button1);
+    Press(&window, thumbColumn, 20);
+    Move(&window, thumbColumn, 30);
+    Release(&window, thumbColumn, 30);
     Pump();
     EXPECT_EQ(pText->GetDrawOffsetY(), 25);
     EXPECT_FALSE(RowHasInk(10 + 8));
@@ -117,7 +119,7 @@ TEST_F(TextTest, DraggingTheThumbScrollsTheText)
 
     // A press on the text itself is not taken.
     window.log.clear();
-    SendButton(&window, true, 20, 20, Button1);
+    Press(&window, 20, 20);
     Pump();
     EXPECT_EQ(Join(window.log), "window down 20,20 1 0");
 }

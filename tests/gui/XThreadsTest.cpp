@@ -69,7 +69,7 @@ TEST(XWindowThreads, MessagesFromAnotherThreadArriveInOrder)
                 XMessenger::PostWindowMsg(hWindow, kMsgValue, i, 0);
             XMessenger::PostWindowMsg(hWindow, kMsgEnd, 0, 0);
         });
-    X11Display::Get().RunUntil([&] { return window.bEnded; });
+    RunUntil([&] { return window.bEnded; });
     worker.join();
     ASSERT_EQ(window.values.size(), (size_t)count);
     for (int i = 0; i < count; i++)
@@ -96,7 +96,7 @@ TEST(XWindowThreads, SafeRedrawFromAWorker)
             }
             XMessenger::PostWindowMsg(hWindow, kMsgEnd, 0, 0);
         });
-    X11Display::Get().RunUntil([&] { return window.bEnded; });
+    RunUntil([&] { return window.bEnded; });
     worker.join();
     Pump();
     EXPECT_GT(pBar->draws, 1);
@@ -125,11 +125,11 @@ TEST(XWindowThreads, MessagesForAWindowDestroyedMeanwhileAreDropped)
                 XMessenger::PostWindowMsg(hWindow, kMsgValue, i, 0);
             XMessenger::PostWindowMsg(hWitness, kMsgEnd, 0, 0);
         });
-    X11Display::Get().RunUntil([&] { return !witness.values.empty(); });
+    RunUntil([&] { return !witness.values.empty(); });
     EXPECT_EQ(pWindow->values.size(), 200u);
     delete pWindow;
     bDeleted = true;
-    X11Display::Get().RunUntil([&] { return witness.bEnded; });
+    RunUntil([&] { return witness.bEnded; });
     worker.join();
-    EXPECT_EQ(X11Display::Get().QueuedMessages(), 0u);
+    EXPECT_EQ(QueuedMessages(), 0u);
 }

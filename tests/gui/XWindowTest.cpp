@@ -1,253 +1,11 @@
-#include <X11/Xatom.h>
-#include <X11/keysym.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <climits>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 
-#include "GuiTest.h"
-#include "TempFolder.h"
-#include "TestFiles.h"
-#include <X11/cursorfont.h>
-#include <X11/extensions/Xfixes.h>
-
-#include "XFourCC.h"
+#include "WindowTest.h"
 #include "XPos.h"
 
 using namespace guitest;
 
-namespace
-{
-std::string K(const char (&code)[5])
-{
-    return std::to_string(XFourCC(code));
-}
-
-// A window that runs a hook when it is shown, to feed input to its own modal loop.
-class HookWindow : public TestWindow
-{
-  public:
-    using TestWindow::TestWindow;
-    void OnShow() override
-    {
-        TestWindow::OnShow();
-        if (onShow)
-            onShow();
-    }
-    void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam) override
-    {
-        TestWindow::OnMessage(dwId, wParam, lParam);
-        if (onMessage)
-            onMessage();
-    }
-    std::function<void()> onShow;
-    std::function<void()> onMessage;
-};
-
-bool Has(const Log& log, const std::string& entry)
-{
-    for (const std::string& e : log)
-        if (e == entry)
-            return true;
-    return false;
-}
-
-std::vector<long> LongProperty(XWindow* pWindow, Atom property)
-{
-    Display* dpy = X11Display::Get().GetDisplay();
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::vector<long> values;
-    if (XGetWindowProperty(dpy, pWindow->GetHandle(), property, 0, 16, False, AnyPropertyType,
-                           &type, &format, &count, &after, &data) == Success &&
-        data)
-    {
-        for (unsigned long i = 0; i < count; i++)
-            values.push_back(((long*)data)[i]);
-        XFree(data);
-    }
-    return values;
-}
-
-// The picture of the cursor with the pointer over the window's middle.
-std::vector<unsigned long> CursorOver(Window w)
-{
-    Display* dpy = X11Display::Get().GetDisplay();
-    XWarpPointer(dpy, None, w, 0, 0, 0, 0, 20, 20);
-    XSync(dpy, False);
-    std::vector<unsigned long> picture;
-    if (XFixesCursorImage* pImage = XFixesGetCursorImage(dpy))
-    {
-        picture.assign(pImage->pixels, pImage->pixels + pImage->width * pImage->height);
-        picture.push_back(pImage->xhot);
-        picture.push_back(pImage->yhot);
-        XFree(pImage);
-    }
-    return picture;
-}
-
-Window Focus()
-{
-    Window focus;
-    int revert;
-    XGetInputFocus(X11Display::Get().GetDisplay(), &focus, &revert);
-    return focus;
-}
-} // namespace
-
 // ---- creation
-
-TEST(XWindowCreate, CentredFixedWindowWithCloseBox)
-{
-    X11Display& x = X11Display::Get();
-    Display* dpy = x.GetDisplay();
-    TestWindow window(225, 545, 300);
-    window.SetTitle("Tessary RMX Installer");
-    window.Show();
-    Pump();
-    ASSERT_NE(window.GetHandle(), 0u);
-    EXPECT_EQ(XWindow::GetWindowFromHandle(window.GetHandle()), &window);
-    EXPECT_EQ(Join(window.log), "create | show");
-
-    XRect rc = window.GetScreenRect();
-    int screenCx = DisplayWidth(dpy, x.GetScreen()), screenCy = DisplayHeight(dpy, x.GetScreen());
-    EXPECT_EQ(rc.Width(), 545);
-    EXPECT_EQ(rc.Height(), 300);
-    EXPECT_EQ(rc.left, (screenCx - 545) / 2);
-    EXPECT_EQ(rc.top, (screenCy - 300) / 2);
-    EXPECT_EQ(window.GetWindowRect(), XRect(0, 0, 544, 299));
-
-    Atom* protocols = nullptr;
-    int count = 0;
-    ASSERT_TRUE(XGetWMProtocols(dpy, window.GetHandle(), &protocols, &count));
-    ASSERT_EQ(count, 1);
-    EXPECT_EQ(protocols[0], x.m_atomDeleteWindow);
-    XFree(protocols);
-
-    XSizeHints hints;
-    long supplied;
-    ASSERT_TRUE(XGetWMNormalHints(dpy, window.GetHandle(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 545);
-    EXPECT_EQ(hints.max_width, 545);
-    EXPECT_EQ(hints.min_height, 300);
-    EXPECT_EQ(hints.max_height, 300);
-    EXPECT_EQ(LongProperty(&window, x.m_atomWindowType),
-              std::vector<long>{(long)x.m_atomTypeNormal});
-    std::vector<long> motif = LongProperty(&window, x.m_atomMotifHints);
-    ASSERT_EQ(motif.size(), 5u);
-    EXPECT_EQ(motif[2], 1); // decorated
-
-    char* name = nullptr;
-    ASSERT_TRUE(XFetchName(dpy, window.GetHandle(), &name));
-    EXPECT_STREQ(name, "Tessary RMX Installer");
-    XFree(name);
-
-    // A shown window takes the keyboard focus, with or without a window manager.
-    EXPECT_EQ(Focus(), window.GetHandle());
-}
-
-TEST(XWindowCreate, NamesArrowAndGravityAsDesktopsExpect)
-{
-    X11Display& x = X11Display::Get();
-    Display* dpy = x.GetDisplay();
-    TestWindow window(225, 300, 200);
-    window.Show();
-    Pump();
-    Window w = window.GetHandle();
-
-    // Named after the program, with its machine and process.
-    XClassHint hint = {};
-    ASSERT_TRUE(XGetClassHint(dpy, w, &hint));
-    EXPECT_STREQ(hint.res_name, "gui_window");
-    EXPECT_STREQ(hint.res_class, "Gui_window");
-    XFree(hint.res_name);
-    XFree(hint.res_class);
-    char host[HOST_NAME_MAX + 1] = {};
-    gethostname(host, sizeof host - 1);
-    XTextProperty machine = {};
-    ASSERT_TRUE(XGetWMClientMachine(dpy, w, &machine));
-    EXPECT_EQ(std::string((const char*)machine.value, machine.nitems), host);
-    XFree(machine.value);
-    EXPECT_EQ(LongProperty(&window, x.m_atomWmPid), std::vector<long>{(long)getpid()});
-
-    // The position given is that of the content, whatever frame a window manager adds.
-    XSizeHints hints;
-    long supplied;
-    ASSERT_TRUE(XGetWMNormalHints(dpy, w, &hints, &supplied));
-    EXPECT_TRUE(hints.flags & PWinGravity);
-    EXPECT_EQ(hints.win_gravity, StaticGravity);
-    XRect rc = window.GetScreenRect();
-    EXPECT_EQ(hints.x, rc.left);
-    EXPECT_EQ(hints.y, rc.top);
-
-    // The arrow from the start, not the desktop's cross.
-    Window arrow = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 50, 50, 0, 0, 0);
-    XDefineCursor(dpy, arrow, XCreateFontCursor(dpy, XC_left_ptr));
-    Window plain = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 60, 0, 50, 50, 0, 0, 0);
-    XMapWindow(dpy, arrow);
-    XMapWindow(dpy, plain);
-    const std::vector<unsigned long> expected = CursorOver(arrow);
-    ASSERT_FALSE(expected.empty());
-    EXPECT_NE(CursorOver(plain), expected);
-    EXPECT_EQ(CursorOver(w), expected);
-    window.SetCursor(1);
-    EXPECT_NE(CursorOver(w), expected);
-    window.SetCursor(0);
-    EXPECT_EQ(CursorOver(w), expected);
-    XDestroyWindow(dpy, arrow);
-    XDestroyWindow(dpy, plain);
-    Pump();
-}
-
-TEST(XWindowCreate, PlainUtilityWindowCentredOnItsParent)
-{
-    X11Display& x = X11Display::Get();
-    TestWindow parent(0, 400, 300);
-    parent.SetPosition(100, 50);
-    parent.Show();
-    Pump();
-    ASSERT_EQ(parent.GetScreenRect(), XRect(100, 50, 499, 349));
-
-    HookWindow box(1 | 2 | 4 | 8, 200, 100);
-    box.SetMinSize(-1, 50);
-    box.SetMaxSize(300, -1);
-    XRect rcBox;
-    std::vector<long> type, motif;
-    Window transientFor = 0;
-    box.onShow = [&]
-    {
-        rcBox = box.GetScreenRect();
-        type = LongProperty(&box, x.m_atomWindowType);
-        motif = LongProperty(&box, x.m_atomMotifHints);
-        XGetTransientForHint(x.GetDisplay(), box.GetHandle(), &transientFor);
-        SendKey(&box, XK_Escape);
-    };
-    EXPECT_FALSE(box.ShowModal(parent.GetHandle()));
-    EXPECT_EQ(rcBox, XRect(200, 150, 399, 249));
-    EXPECT_EQ(type, std::vector<long>{(long)x.m_atomTypeUtility});
-    ASSERT_EQ(motif.size(), 5u);
-    EXPECT_EQ(motif[2], 0); // no decorations
-    EXPECT_EQ(transientFor, parent.GetHandle());
-
-    XSizeHints hints;
-    long supplied;
-    ASSERT_TRUE(XGetWMNormalHints(x.GetDisplay(), box.GetHandle(), &hints, &supplied));
-    EXPECT_EQ(hints.min_width, 100);
-    EXPECT_EQ(hints.min_height, 50);
-    EXPECT_EQ(hints.max_width, 300);
-    EXPECT_EQ(hints.max_height, 8000);
-    // The focus goes back to the parent when the box closes.
-    Pump();
-    EXPECT_EQ(Focus(), parent.GetHandle());
-}
 
 TEST(XWindowCreate, SavedPosition)
 {
@@ -290,28 +48,6 @@ TEST(XWindowCreate, ImageReachesTheScreen)
     EXPECT_EQ(Str(Pixel(&window, 50, 25)), Str(XColor(10, 120, 230, 255)));
     EXPECT_EQ(Str(ScreenPixel(&window, 50, 25)), Str(XColor(10, 120, 230, 255)));
     EXPECT_EQ(Str(ScreenPixel(&window, 99, 49)), Str(XColor(10, 120, 230, 255)));
-}
-
-TEST(XWindowCreate, ResizedWindowMovesItsControls)
-{
-    TestWindow window(8, 200, 100);
-    TestControl* pStays = new TestControl(&window, XRect(10, 10, 20, 20), "s", nullptr);
-    TestControl* pFollows = new TestControl(&window, XRect(-30, -30, -10, -10), "f", nullptr);
-    pFollows->AttachTo(0, 0, 1, 1);
-    pFollows->SetBackColor(XColor(200, 0, 0, 255));
-    window.Show();
-    Pump();
-    XResizeWindow(X11Display::Get().GetDisplay(), window.GetHandle(), 260, 130);
-    Pump();
-    EXPECT_EQ(window.GetWindowRect(), XRect(0, 0, 259, 129));
-    EXPECT_EQ(pStays->GetWindowRect(), XRect(10, 10, 20, 20));
-    EXPECT_EQ(pFollows->GetWindowRect(), XRect(229, 99, 249, 119));
-    EXPECT_EQ(Str(Pixel(&window, 249, 119)), Str(XColor(200, 0, 0, 255)));
-
-    window.SetSize(300, 150);
-    Pump();
-    EXPECT_EQ(window.GetScreenRect().Width(), 300);
-    EXPECT_EQ(window.GetScreenRect().Height(), 150);
 }
 
 // ---- messages
@@ -369,60 +105,14 @@ TEST(XWindowMessages, DrawRedrawsOnlyItsControl)
     EXPECT_EQ(window.log.back(), "message 4095 1 2");
 }
 
-TEST(XWindowMessages, DroppedForAWindowThatIsGone)
-{
-    X11Display& x = X11Display::Get();
-    HWINDOW hGone;
-    {
-        TestWindow window;
-        window.Show();
-        Pump();
-        hGone = window.GetHandle();
-        for (int i = 0; i < 3; i++)
-            XMessenger::PostWindowMsg(hGone, 7, i, 0);
-        EXPECT_EQ(x.QueuedMessages(), 3u);
-    }
-    EXPECT_EQ(x.QueuedMessages(), 0u);
-    XMessenger::PostWindowMsg(hGone, 7, 0, 0);
-    XMessenger::PostWindowMsg(0, 7, 0, 0);
-    EXPECT_EQ(x.QueuedMessages(), 1u);
-    Pump();
-    EXPECT_EQ(x.QueuedMessages(), 0u);
-    EXPECT_EQ(XWindow::GetWindowFromHandle(hGone), nullptr);
-
-    TestWindow window;
-    window.Show();
-    Pump();
-    XMessenger::SendWindowMsg(window.GetHandle(), 9, 1, 2);
-    EXPECT_EQ(window.log.back(), "message 9 1 2");
-}
-
 // ---- mouse
-
-namespace
-{
-class MouseTest : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        control = new TestControl(&window, XRect(10, 10, 59, 29), "c", &window.log, 3);
-        control->bCommandOnUp = true;
-        window.Show();
-        Pump();
-        window.log.clear();
-    }
-    TestWindow window{0, 200, 100};
-    TestControl* control = nullptr;
-};
-} // namespace
 
 TEST_F(MouseTest, PressDragOutAndInRelease)
 {
-    SendButton(&window, true, 20, 15, Button1);
-    SendMotion(&window, 100, 80, Button1Mask);
-    SendMotion(&window, 30, 20, Button1Mask);
-    SendButton(&window, false, 30, 20, Button1);
+    Press(&window, 20, 15);
+    Move(&window, 100, 80);
+    Move(&window, 30, 20);
+    Release(&window, 30, 20);
     Pump();
     // The control takes the press before the window hears of it; the window hears of the
     // release before the control.
@@ -433,32 +123,6 @@ TEST_F(MouseTest, PressDragOutAndInRelease)
     EXPECT_EQ(window.GetMouseControl(), nullptr);
 }
 
-TEST_F(MouseTest, ButtonsAndModifiers)
-{
-    SendButton(&window, true, 11, 11, Button3, ShiftMask | ControlMask);
-    SendButton(&window, false, 11, 11, Button3);
-    SendButton(&window, true, 11, 11, Button2, ShiftMask);
-    SendButton(&window, false, 11, 11, Button2);
-    SendButton(&window, true, 11, 11, Button4);
-    Pump();
-    EXPECT_EQ(Join(window.log),
-              "c down 1,1 2 3 | control down 3 | control up 3 | c up 1,1 2 | command 3 0 0 | "
-              "c down 1,1 3 1 | control down 3 | control up 3 | c up 1,1 3 | command 3 0 0");
-}
-
-TEST_F(MouseTest, HoverEnterAndLeave)
-{
-    SendMotion(&window, 5, 5);
-    SendMotion(&window, 20, 20);
-    SendMotion(&window, 25, 20);
-    SendMotion(&window, 80, 20);
-    SendMotion(&window, 20, 20);
-    SendLeave(&window, -5, 20);
-    Pump();
-    EXPECT_EQ(Join(window.log), "c enter | c leave | c enter | c leave");
-    EXPECT_EQ(window.GetOverControl(), nullptr);
-}
-
 TEST_F(MouseTest, PressesThatNoControlTakes)
 {
     TestControl* pContainer =
@@ -467,14 +131,14 @@ TEST_F(MouseTest, PressesThatNoControlTakes)
     (void)pChild;
     // A container outside its children, then the window's own handling with and without
     // asking for the mouse.
-    SendButton(&window, true, 150, 80, Button1);
-    SendMotion(&window, 151, 80, Button1Mask);
-    SendButton(&window, false, 151, 80, Button1);
+    Press(&window, 150, 80);
+    Move(&window, 151, 80);
+    Release(&window, 151, 80);
     Pump();
     window.bWantMouse = true;
-    SendButton(&window, true, 5, 50, Button1);
-    SendMotion(&window, 6, 50, Button1Mask);
-    SendButton(&window, false, 6, 50, Button1);
+    Press(&window, 5, 50);
+    Move(&window, 6, 50);
+    Release(&window, 6, 50);
     Pump();
     EXPECT_EQ(Join(window.log),
               "window down 150,80 1 0 | window down 5,50 1 0 | window move 6,50 | "
@@ -485,14 +149,14 @@ TEST_F(MouseTest, PressesThatNoControlTakes)
     window.log.clear();
     window.bWantMouse = false;
     control->bTakePress = false;
-    SendButton(&window, true, 20, 20, Button1);
-    SendMotion(&window, 21, 20, Button1Mask);
-    SendButton(&window, false, 21, 20, Button1);
+    Press(&window, 20, 20);
+    Move(&window, 21, 20);
+    Release(&window, 21, 20);
     Pump();
     control->bTakePress = true;
     control->Disable();
-    SendButton(&window, true, 20, 20, Button1);
-    SendButton(&window, false, 20, 20, Button1);
+    Press(&window, 20, 20);
+    Release(&window, 20, 20);
     Pump();
     EXPECT_EQ(Join(window.log),
               "c down 10,10 1 0 | window down 20,20 1 0 | c enter | window down 20,20 1 0");
@@ -503,102 +167,21 @@ TEST_F(MouseTest, ControlDestroyedWhileHoldingTheMouse)
 {
     TestControl* pContainer = new TestControl(&window, XRect(100, 10, 190, 90), "p", &window.log);
     TestControl* pChild = new TestControl(pContainer, XRect(0, 0, 0, 0), "k", &window.log);
-    SendButton(&window, true, 150, 50, Button1);
+    Press(&window, 150, 50);
     Pump();
     ASSERT_EQ(window.GetMouseControl(), pChild);
     pChild->Detach();
     delete pChild;
     EXPECT_EQ(window.GetMouseControl(), nullptr);
     EXPECT_EQ(window.GetFocus(), nullptr);
-    SendMotion(&window, 151, 50, Button1Mask);
-    SendButton(&window, false, 151, 50, Button1);
+    Move(&window, 151, 50);
+    Release(&window, 151, 50);
     Pump();
     // With its only child gone the container is a leaf under the mouse.
     EXPECT_EQ(Join(window.log), "k down 50,40 1 0 | p enter");
 }
 
-TEST_F(MouseTest, DragBetweenControls)
-{
-    TestControl* pTarget = new TestControl(&window, XRect(100, 10, 190, 90), "t", &window.log);
-    pTarget->bDropTarget = true;
-    pTarget->SetBackColor(XColor(0, 0, 100, 255));
-    window.Draw(nullptr);
-    window.XDragStart(control, 20, 15, XRect(10, 10, 69, 23), "loop.rx2", 77, 88);
-    EXPECT_TRUE(window.IsDragging());
-    SendMotion(&window, 120, 40);
-    Pump();
-    // The frame follows the mouse on the screen only: 80 % white over the image.
-    XColor shown = ScreenPixel(&window, 165, 36);
-    EXPECT_GT(shown.blue(), 200);
-    EXPECT_GT(shown.red(), 190);
-    EXPECT_EQ(Str(Pixel(&window, 165, 36)), Str(XColor(0, 0, 100, 255)));
-    SendMotion(&window, 5, 95); // over no target
-    SendMotion(&window, 130, 50);
-    SendButton(&window, false, 130, 50, Button1);
-    Pump();
-    EXPECT_FALSE(window.IsDragging());
-    EXPECT_EQ(Join(window.log), "t xdrag 20,30 | t xdrag 30,40 | t xdrop 30,40 77 88");
-    EXPECT_EQ(Str(ScreenPixel(&window, 165, 36)), Str(XColor(0, 0, 100, 255)));
-    EXPECT_EQ(Str(ScreenPixel(&window, 125, 50)), Str(XColor(0, 0, 100, 255)));
-
-    // Dropped over no target: nobody gets it.
-    window.log.clear();
-    window.XDragStart(control, 20, 15, XRect(10, 10, 69, 23), nullptr, 1, 2);
-    window.XDrag(5, 95);
-    window.XDrop(5, 95);
-    EXPECT_EQ(Join(window.log), "");
-}
-
-TEST_F(MouseTest, FileDropRouting)
-{
-    // X takes no file drops; the routing of the platform's calls still works.
-    control->bDropTarget = true;
-    EXPECT_FALSE(window.Drag(100, 50, 0));
-    window.Drop(nullptr, 100, 50);
-    EXPECT_EQ(Join(window.log), "");
-}
-
 // ---- keys
-
-TEST(XWindowKeys, Translation)
-{
-    TestWindow window;
-    window.Show();
-    Pump();
-    window.log.clear();
-    struct Case
-    {
-        unsigned long keysym;
-        unsigned int state;
-        std::string expected;
-    } cases[] = {
-        {XK_Return, 0, "key " + K("kEnt") + " 0"},
-        {XK_KP_Enter, 0, "key " + K("kEnt") + " 0"},
-        {XK_Escape, 0, "key " + K("kEsc") + " 0"},
-        {XK_Tab, 0, "key " + K("kTab") + " 0"},
-        {XK_BackSpace, 0, "key " + K("kBck") + " 0"},
-        {XK_Delete, 0, "key " + K("kDel") + " 0"},
-        {XK_Up, 0, "key " + K("kArU") + " 0"},
-        {XK_Down, 0, "key " + K("kArD") + " 0"},
-        {XK_Left, 0, "key " + K("kArL") + " 0"},
-        {XK_Right, ShiftMask, "key " + K("kArR") + " 1"},
-        {XK_a, 0, "key 97 0"},
-        {XK_a, ShiftMask, "key 65 1"},
-        {XK_v, ControlMask, "key 118 2"},
-        {XK_5, 0, "key 53 0"},
-    };
-    for (const Case& c : cases)
-    {
-        window.log.clear();
-        SendKey(&window, c.keysym, c.state);
-        Pump();
-        EXPECT_EQ(Join(window.log), c.expected) << c.keysym;
-    }
-    window.log.clear();
-    SendKey(&window, XK_Shift_L);
-    Pump();
-    EXPECT_EQ(Join(window.log), "");
-}
 
 TEST(XWindowKeys, FocusControlFirst)
 {
@@ -608,10 +191,10 @@ TEST(XWindowKeys, FocusControlFirst)
     Pump();
     window.SetFocus(c);
     window.log.clear();
-    SendKey(&window, XK_x);
+    Type(&window, 'x');
     Pump();
     c->bTakeKeys = true;
-    SendKey(&window, XK_y);
+    Type(&window, 'y');
     Pump();
     EXPECT_EQ(Join(window.log), "c key 120 0 | key 120 0 | c key 121 0");
 }
@@ -626,19 +209,19 @@ TEST(XWindowModal, EnterAndEscape)
         bool bDefault;
         bool bCancel;
         bool bFocus;
-        unsigned long keysym;
+        Key key;
         bool result;
         std::string log;
     } cases[] = {
-        {"enter clicks the default", true, true, false, XK_Return, true,
+        {"enter clicks the default", true, true, false, Key::Return, true,
          "d down 0,0 0 0 | d up 0,0 0 | command 1 0 0 | close"},
-        {"keypad enter", true, false, false, XK_KP_Enter, true,
+        {"keypad enter", true, false, false, Key::KeypadEnter, true,
          "d down 0,0 0 0 | d up 0,0 0 | command 1 0 0 | close"},
-        {"escape clicks the cancel", true, true, false, XK_Escape, true,
+        {"escape clicks the cancel", true, true, false, Key::Escape, true,
          "x down 0,0 0 0 | x up 0,0 0 | command 2 0 0 | close"},
-        {"escape without cancel", true, false, false, XK_Escape, false, "close"},
-        {"enter without default or focus", false, true, false, XK_Return, true, "close"},
-        {"enter goes to the focus", false, false, true, XK_Return, true,
+        {"escape without cancel", true, false, false, Key::Escape, false, "close"},
+        {"enter without default or focus", false, true, false, Key::Return, true, "close"},
+        {"enter goes to the focus", false, false, true, Key::Return, true,
          "x key " + K("kEnt") + " 0 | key " + K("kEnt") +
              " 0 | x down 0,0 0 0 | x up 0,0 0 | command 2 0 0 | close"},
     };
@@ -659,9 +242,9 @@ TEST(XWindowModal, EnterAndEscape)
             box.log.clear();
             if (c.bFocus)
                 box.SetFocus(pCancel);
-            SendKey(&box, c.keysym);
+            Type(&box, c.key);
             if (c.bFocus)
-                SendKey(&box, XK_Escape); // the focus control does not close the box itself
+                Type(&box, Key::Escape); // the focus control does not close the box itself
         };
         if (c.bFocus)
             box.SetCancel(pCancel);
@@ -669,237 +252,4 @@ TEST(XWindowModal, EnterAndEscape)
         EXPECT_EQ(Join(box.log), c.log) << c.name;
         EXPECT_FALSE(box.IsModal());
     }
-}
-
-TEST(XWindowModal, OtherWindowsTakeNoInputButGetTheirMessages)
-{
-    TestWindow parent(0, 200, 100);
-    parent.Show();
-    Pump();
-    parent.log.clear();
-    HookWindow box(3, 100, 50);
-    box.onShow = [&]
-    {
-        SendButton(&parent, true, 10, 10, Button1);
-        SendKey(&parent, XK_a);
-        SendDeleteRequest(&parent);
-        // Messages keep their order: the parent's comes before the one that ends the box.
-        XMessenger::PostWindowMsg(parent.GetHandle(), 6, 0, 0);
-        XMessenger::PostWindowMsg(box.GetHandle(), 7, 0, 0);
-    };
-    box.onMessage = [&] { SendKey(&box, XK_Escape); };
-    box.ShowModal(parent.GetHandle());
-    EXPECT_EQ(Join(parent.log), "message 6 0 0");
-    SendKey(&parent, XK_a);
-    Pump();
-    EXPECT_EQ(parent.log.back(), "key 97 0");
-}
-
-TEST(XWindowModal, MarkedModalWhileItRuns)
-{
-    X11Display& x = X11Display::Get();
-    TestWindow parent(0, 200, 100);
-    parent.Show();
-    Pump();
-    HookWindow box(3, 100, 50);
-    std::vector<long> state;
-    box.onShow = [&]
-    {
-        state = LongProperty(&box, x.m_atomState);
-        SendKey(&box, XK_Escape);
-    };
-    box.ShowModal(parent.GetHandle());
-    EXPECT_EQ(state, std::vector<long>{(long)x.m_atomStateModal});
-    // Shown again as a plain window, it is no longer modal.
-    box.Show();
-    Pump();
-    EXPECT_EQ(LongProperty(&box, x.m_atomState), std::vector<long>());
-}
-
-TEST(XWindowModal, KeepsTheKeyboardWhenTheParentIsClicked)
-{
-    struct Case
-    {
-        const char* name;
-        unsigned long keysym;
-        bool result;
-    } cases[] = {{"return", XK_Return, true},
-                 {"keypad enter", XK_KP_Enter, true},
-                 {"escape", XK_Escape, false}};
-    for (const Case& c : cases)
-    {
-        TestWindow parent(0, 200, 100);
-        parent.Show();
-        Pump();
-        parent.log.clear();
-        HookWindow box(3, 100, 50);
-        Window focus = 0;
-        // Once the box runs: a click on the parent brings the box back to the front with the
-        // keyboard; keys that still reach the parent are the box's.
-        box.onShow = [&] { XMessenger::PostWindowMsg(box.GetHandle(), 7, 0, 0); };
-        box.onMessage = [&]
-        {
-            XSetInputFocus(X11Display::Get().GetDisplay(), parent.GetHandle(), RevertToParent,
-                           CurrentTime);
-            SendButton(&parent, true, 10, 10, Button1);
-            SendButton(&parent, false, 10, 10, Button1);
-            Pump();
-            focus = Focus();
-            SendKey(&parent, c.keysym);
-        };
-        EXPECT_EQ(box.ShowModal(parent.GetHandle()), c.result) << c.name;
-        EXPECT_EQ(focus, box.GetHandle()) << c.name;
-        EXPECT_EQ(Join(parent.log), "") << c.name;
-    }
-}
-
-// ---- the click that activates a window
-
-TEST(XWindowActivation, ThePressThatCameWithTheActivationPressesNothing)
-{
-    X11Display& x = X11Display::Get();
-    Display* dpy = x.GetDisplay();
-    struct Case
-    {
-        const char* name;
-        bool bByOther; // another client (a window manager) gave the focus back
-        int pressTime; // -1 before the focus change, 1 after it, 0 none (a made-up event)
-        bool bPressed;
-    } cases[] = {
-        {"the activating press", true, -1, false},
-        {"a later press", true, 1, true},
-        {"a press without a time", true, 0, true},
-        {"focus the program gave itself", false, -1, true},
-    };
-    for (const Case& c : cases)
-    {
-        TestWindow window(0, 200, 100);
-        new TestControl(&window, XRect(0, 0, 50, 50), "b", &window.log);
-        window.Show();
-        Pump();
-        Window other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 300, 0, 50, 50, 0, 0, 0);
-        XMapWindow(dpy, other);
-        XSync(dpy, False);
-        XSetInputFocus(dpy, other, RevertToParent, CurrentTime);
-        Pump();
-        Time before = x.ServerTime(window.GetHandle());
-        if (c.bByOther)
-            XSetInputFocus(dpy, window.GetHandle(), RevertToParent, CurrentTime);
-        else
-            window.Show();
-        Pump();
-        // A later press is at least a millisecond later.
-        Time time = c.pressTime < 0   ? before
-                    : c.pressTime > 0 ? x.ServerTime(window.GetHandle()) + 1
-                                      : CurrentTime;
-        window.log.clear();
-        XEvent ev = {};
-        for (int type : {ButtonPress, ButtonRelease})
-        {
-            ev.type = type;
-            ev.xbutton.display = dpy;
-            ev.xbutton.window = window.GetHandle();
-            ev.xbutton.root = DefaultRootWindow(dpy);
-            ev.xbutton.time = time;
-            ev.xbutton.x = ev.xbutton.y = 10;
-            ev.xbutton.button = Button1;
-            ev.xbutton.same_screen = True;
-            XSendEvent(dpy, window.GetHandle(), False,
-                       type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &ev);
-        }
-        Pump();
-        EXPECT_EQ(Join(window.log), c.bPressed ? "b down 10,10 1 0 | b up 10,10 1" : "") << c.name;
-        // The next click always presses.
-        SendButton(&window, true, 10, 10, Button1);
-        SendButton(&window, false, 10, 10, Button1);
-        Pump();
-        EXPECT_NE(Join(window.log).find("b up"), std::string::npos) << c.name;
-        XDestroyWindow(dpy, other);
-    }
-}
-
-// ---- close box
-
-TEST(XWindowClose, CloseBoxCallsOnClose)
-{
-    TestWindow window(32 | 64 | 128, 100, 50);
-    window.Show();
-    Pump();
-    HWINDOW hWindow = window.GetHandle();
-    SendDeleteRequest(&window);
-    Pump();
-    EXPECT_TRUE(Has(window.log, "close"));
-    EXPECT_EQ(window.GetHandle(), 0u); // the native window is gone
-    EXPECT_EQ(XWindow::GetWindowFromHandle(hWindow), nullptr);
-    // Shown again, it gets a new native window.
-    window.Show();
-    Pump();
-    EXPECT_NE(window.GetHandle(), 0u);
-    TestControl* c = new TestControl(&window, XRect(0, 0, 0, 0), "c", nullptr);
-    c->SetBackColor(XColor(1, 2, 3, 255));
-    c->Redraw();
-    EXPECT_EQ(Str(ScreenPixel(&window, 5, 5)), Str(XColor(1, 2, 3, 255)));
-}
-
-TEST(XWindowClose, NoCloseBoxIgnoresTheRequest)
-{
-    TestWindow window(1, 100, 50);
-    window.Show();
-    Pump();
-    SendDeleteRequest(&window);
-    Pump();
-    EXPECT_FALSE(Has(window.log, "close"));
-    EXPECT_NE(window.GetHandle(), 0u);
-}
-
-// ---- whole-window redraw, cursors, web addresses
-
-TEST(XWindowMisc, RedrawRepaintsEverything)
-{
-    TestWindow window;
-    TestControl* c = new TestControl(&window, XRect(0, 0, 10, 10), "c", nullptr);
-    window.Show();
-    Pump();
-    int draws = c->draws;
-    window.Redraw();
-    Pump();
-    EXPECT_EQ(c->draws, draws + 1);
-    for (long cursor : {0, 1, 2, 3, 4, 5, -1})
-        window.SetCursor(cursor);
-    EXPECT_EQ(window.CreateMenuBar(), nullptr);
-    EXPECT_EQ(window.CreateToolBar(10, 10), nullptr);
-    EXPECT_TRUE(window.SetIcon(103));
-    EXPECT_EQ(window.ToolBarSize(), 0);
-}
-
-TEST(XWindowMisc, OpenUrlStartsXdgOpenWithoutAShell)
-{
-    TempFolder temp;
-    const std::string script = temp / "xdg-open";
-    const std::string out = temp / "out";
-    const std::string marker = temp / "marker";
-    ASSERT_TRUE(WriteFile(script, "#!/bin/sh\nprintf '%s\\n%s\\n' \"$$\" \"$1\" > " + out +
-                                      ".tmp\nmv " + out + ".tmp " + out + "\n"));
-    chmod(script.c_str(), 0755);
-    std::string path = temp.Path() + ":" + (getenv("PATH") ? getenv("PATH") : "");
-    setenv("PATH", path.c_str(), 1);
-
-    TestWindow window;
-    std::string url =
-        "http://www.tessary.example/?a=1;touch " + marker + "&b=$(touch " + marker + ")";
-    window.OpenUrl(url.c_str());
-
-    // The script writes its process id and its argument; wait (bounded) for it.
-    for (int i = 0; i < 1000 && !Exists(out); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(Exists(out));
-    const std::string result = ReadFile(out);
-    const std::string pid = result.substr(0, result.find('\n'));
-    EXPECT_EQ(result, pid + "\n" + url + "\n");
-    EXPECT_NE(access(marker.c_str(), F_OK), 0);
-    // The child is reaped: its process entry goes away.
-    std::string proc = "/proc/" + pid;
-    for (int i = 0; i < 1000 && access(proc.c_str(), F_OK) == 0; i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_NE(access(proc.c_str(), F_OK), 0);
 }

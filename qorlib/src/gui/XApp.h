@@ -25,8 +25,10 @@ class XApp
     // ends with status 0 when this returns. By default nothing.
     virtual void OnDisplayLost();
 
-    // Starts the program and runs the event loop until 'quit' ends the process. False when
-    // there is no display to run on or the start hook fails.
+    // Starts the program. The halves differ in who runs the event loop: on X11 Init runs it
+    // until 'quit' ends the process, and is false when there is no display to run on or the
+    // start hook fails; on Windows Init returns OnStart's result at once and the program's entry
+    // point (XMain) runs the message loop until the quit message.
     bool Init(intptr_t hInstance);
 
     // The application's colour class of that name, created when missing.

@@ -1,26 +1,12 @@
 #include "XClass.h"
 
-#include <cstring>
+XClass::XClass(const char* name) : m_name(name), m_pNext(nullptr) {}
 
-XClass::XClass(const char* name) : m_pNext(nullptr)
-{
-    size_t n = strlen(name) + 1;
-    m_name = new char[n];
-    memcpy(m_name, name, n);
-    for (XColor*& c : m_color)
-        c = nullptr;
-}
-
-XClass::~XClass()
-{
-    for (XColor* c : m_color)
-        delete c;
-    delete[] m_name;
-}
+XClass::~XClass() = default;
 
 bool XClass::HasName(const char* name) const
 {
-    return name && strcmp(m_name, name) == 0;
+    return name && m_name == name;
 }
 
 void XClass::SetColor(CONTROL_PART part, XColor color)
@@ -28,7 +14,7 @@ void XClass::SetColor(CONTROL_PART part, XColor color)
     if (part < back || part > text)
         return;
     if (!m_color[part])
-        m_color[part] = new XColor(color);
+        m_color[part].reset(new XColor(color));
     else
         *m_color[part] = color;
 }

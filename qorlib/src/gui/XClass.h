@@ -1,4 +1,7 @@
 #pragma once
+#include <memory>
+#include <string>
+
 #include "XColor.h"
 
 // The five colour parts of a control.
@@ -38,7 +41,7 @@ class XClass
     bool GetFramColor(XColor* out) const { return GetColor(fram, out); }
     bool GetTextColor(XColor* out) const { return GetColor(text, out); }
 
-    const char* GetName() const { return m_name; }
+    const char* GetName() const { return m_name.c_str(); }
     void SetNext(XClass* pNext) { m_pNext = pNext; }
     XClass* GetNext() const { return m_pNext; }
 
@@ -49,7 +52,8 @@ class XClass
     static void ReleaseList(XClass** ppFirst);
 
   private:
-    char* m_name;
-    XColor* m_color[5];
+    std::string m_name;
+    // Null for the parts the class does not set.
+    std::unique_ptr<XColor> m_color[5];
     XClass* m_pNext;
 };

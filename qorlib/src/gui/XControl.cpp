@@ -34,7 +34,7 @@ XControl::XControl(XNode* pParent, XRect rcControl, long id)
       m_xClick(0), m_yClick(0), m_bVisible(true), m_bEnabled(true), m_bScrollBarX(false),
       m_bScrollBarY(false), m_xFullSize(0), m_yFullSize(0), m_xDrawOffset(0), m_yDrawOffset(0),
       m_yDrawOffsetClick(0), m_pParent(nullptr), m_pNext(nullptr), m_pChild(nullptr),
-      m_label(nullptr), m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
+      m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
       m_colorFore(255, 255, 255, 255), m_colorText(0, 0, 0, 255), m_colorFram(0, 0, 0, 0),
       m_kQevFont(0), m_iVal(0), m_iMin(0), m_iMax(127), m_iStep(1), m_iMicro(1), m_fVal(0.0f),
       m_fMin(0.0f), m_fMax(1.0f), m_fStep(0.0f), m_fMicro(0.0f), m_bRubberActive(false)
@@ -78,7 +78,6 @@ XControl::~XControl()
 {
     if (GetWindow())
         GetWindow()->ForgetControl(this);
-    delete[] m_label;
     XControl* pChild = m_pChild;
     while (pChild)
     {
@@ -112,10 +111,10 @@ void XControl::DrawRubberBand(int x, int y, int iCmd)
     auto outline = [this]
     {
         const XRect& r = m_rcRubber;
-        InvertOutline(XRect(m_rcControl.left + std::min(r.left, r.right),
-                            m_rcControl.top + std::min(r.top, r.bottom),
-                            m_rcControl.left + std::max(r.left, r.right),
-                            m_rcControl.top + std::max(r.top, r.bottom)));
+        NativeInvertOutline(XRect(m_rcControl.left + std::min(r.left, r.right),
+                                  m_rcControl.top + std::min(r.top, r.bottom),
+                                  m_rcControl.left + std::max(r.left, r.right),
+                                  m_rcControl.top + std::max(r.top, r.bottom)));
     };
     if (iCmd <= 0)
         outline();
@@ -579,18 +578,18 @@ void XControl::SetLabel(const char* label)
     size_t n = strlen(label) + 1;
     {
         std::lock_guard<std::recursive_mutex> lock(m_lock);
-        if ((long)n <= m_labelSize && memcmp(m_label, label, n) == 0)
+        if ((long)n <= m_labelSize && memcmp(m_label.get(), label, n) == 0)
             return;
         if ((long)n > m_labelSize)
         {
-            char* pNew = new char[n];
-            memcpy(pNew, label, n);
-            delete[] m_label;
-            m_label = pNew;
+            // Copied before the old label goes: label may point into it.
+            std::unique_ptr<char[]> pNew(new char[n]);
+            memcpy(pNew.get(), label, n);
+            m_label = std::move(pNew);
             m_labelSize = (long)n;
         }
         else
-            memmove(m_label, label, n);
+            memmove(m_label.get(), label, n);
     }
     OnSetLabel();
 }
@@ -598,8 +597,7 @@ void XControl::SetLabel(const char* label)
 void XControl::ResetLabel()
 {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    delete[] m_label;
-    m_label = nullptr;
+    m_label.reset();
     m_labelSize = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
 
 #include "XColor.h"
@@ -78,7 +79,8 @@ class XControl : public XMessenger, public XNode, public XModule
 
     // Label: another thread may change it on a safe-redraw control (see GetStateLock).
     void SetLabel(const char* label);
-    char* GetLabel() { return m_label; }
+    // Null while the control has no label.
+    char* GetLabel() { return m_label.get(); }
     void ResetLabel();
     void SetTextFont(long kind) { m_kQevFont = kind; }
     long GetTextFont() const { return m_kQevFont; }
@@ -175,7 +177,7 @@ class XControl : public XMessenger, public XNode, public XModule
     void DrawRubberBand(int x, int y, int iCmd);
     // An outline of rc (window coordinates, corners included) drawn inverted on the screen, so
     // that drawing it again erases it. In the platform half.
-    void InvertOutline(const XRect& rc);
+    void NativeInvertOutline(const XRect& rc);
 
     XRect m_rcControl;
     long m_attach_left;
@@ -206,7 +208,8 @@ class XControl : public XMessenger, public XNode, public XModule
     XControl* m_pParent;
     XControl* m_pNext;
     XControl* m_pChild;
-    char* m_label;
+    // Kept for shorter labels, so that a label is changed in place (see GetStateLock).
+    std::unique_ptr<char[]> m_label;
     long m_labelSize;
     XColor m_colorBack;
     XColor m_colorGrid;

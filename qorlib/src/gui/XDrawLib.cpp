@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "XPic.h"
 #include "XRegn.h"
 
 XDrawLib::XDrawLib()
@@ -21,6 +22,64 @@ void XDrawLib::Init(HWINDOW hWindow, int xOffset, int yOffset)
     m_xOffset = xOffset;
     m_yOffset = yOffset;
     m_hDraw = nullptr;
+}
+
+bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
+{
+    if (!m_hWindow)
+        return false;
+    if (m_level++ > 0)
+        return true;
+    if (!NativeOpen(rcMax, hDraw))
+    {
+        m_level = 0;
+        return false;
+    }
+    m_kJustify = 0;
+    m_bIgnoreClipping = false;
+    m_bSmooth = false;
+    m_clrPen = XColor(0, 0, 0, 255);
+    m_clrText = XColor(0, 0, 0, 255);
+    m_rcMax = rcMax;
+    m_rcDraw = rcMax;
+    SetClipping(XRect(0, 0, rcMax.Width() - 1, rcMax.Height() - 1));
+    m_kQevFont = -1;
+    SetTextFont(0);
+    return true;
+}
+
+void XDrawLib::Close()
+{
+    if (m_level == 0 || --m_level > 0)
+        return;
+    NativeClose();
+    m_hDraw = nullptr;
+    m_bLocalDrawHandle = false;
+    m_kQevFont = -1;
+}
+
+void XDrawLib::SetDrawRect(XRect rc)
+{
+    m_rcDraw = rc;
+    SetClipping(XRect(0, 0, rc.Width() - 1, rc.Height() - 1));
+    m_kJustify = 0;
+}
+
+void XDrawLib::SetClipping(XRect rc)
+{
+    if (m_bIgnoreClipping || !m_hDraw)
+        return;
+    NativeClip(rc);
+}
+
+void XDrawLib::SetTextFont(long kind)
+{
+    if (kind == m_kQevFont)
+        return;
+    m_kQevFont = kind;
+    if (kind < 0 || kind > 3)
+        return;
+    NativeFont(kind);
 }
 
 void XDrawLib::SetOffset(int x, int y)
@@ -187,6 +246,15 @@ void XDrawLib::DrawCheck(int x, int y)
         regn.AddPoint(x + p[0], y + p[1]);
     FillRegn(regn, XColor(0, 255, 0, 255));
     DrawRegn(regn, XColor(0, 0, 0, 255));
+}
+
+void XDrawLib::DrawPic(XPic* pic, int x, int y)
+{
+    if (!m_hDraw || !pic || !pic->Exist())
+        return;
+    int cx, cy;
+    pic->GetPicSize(&cx, &cy);
+    NativePic(pic, x, y, cx, cy);
 }
 
 int XDrawLib::DrawTextBox(const char* text, XRect rc)

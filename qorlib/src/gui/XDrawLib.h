@@ -8,7 +8,11 @@ class XRegn;
 
 // A window's drawing library: drawing passes, a draw rectangle that gives each control its own
 // origin and clipping, colours, four font kinds, text, shapes and pictures. Coordinates of the
-// drawing calls are relative to the current draw rectangle.
+// drawing calls are relative to the current draw rectangle, which is kept in window coordinates
+// on every platform. Where the halves differ: on X11 every pass paints the window's lasting
+// off-screen image (Cairo, colours blended by their alpha, "Liberation Sans"); on Windows a pass
+// paints a memory bitmap of its own rectangle that starts as a copy of what the window shows
+// (GDI, alpha ignored, "Arial" with GDI's text placement).
 class XDrawLib
 {
   public:
@@ -75,6 +79,19 @@ class XDrawLib
 
   private:
     int WrapText(const char* text, XRect box, bool bDraw);
+
+    // Platform halves.
+    // Makes m_hDraw for the outermost pass on rcMax: hDraw, or the window's own drawing; false
+    // when the platform gives none.
+    bool NativeOpen(XRect rcMax, HDRAW hDraw);
+    // Ends the outermost pass: shows what it drew in m_rcMax and releases its objects.
+    void NativeClose();
+    // Clips to rc, relative to the draw rectangle, within the pass.
+    void NativeClip(XRect rc);
+    // Selects the font of kind 0 to 3.
+    void NativeFont(long kind);
+    // Draws the held picture pic, cx by cy, at (x, y) of the draw rectangle.
+    void NativePic(XPic* pic, int x, int y, int cx, int cy);
     // Fills a rectangle of fractional size, in draw-rectangle coordinates.
     void FillArea(float x, float y, float cx, float cy, XColor c);
 

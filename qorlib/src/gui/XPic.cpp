@@ -5,6 +5,15 @@ XPic::~XPic()
     Release();
 }
 
+void XPic::Release()
+{
+    if (m_hPic)
+        NativeFree();
+    m_hPic = nullptr;
+    m_cx = 0;
+    m_cy = 0;
+}
+
 bool XPic::LoadPath(const char*)
 {
     return Exist();

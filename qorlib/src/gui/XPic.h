@@ -21,11 +21,15 @@ class XPic
     void GetPicSize(int* cx, int* cy) const;
 
     // The folder in which Load finds picture files (the program's own folder until set), on
-    // platforms whose pictures are files. A folder that does not fit is refused.
+    // platforms whose pictures are files. A folder that does not fit is refused. On X11 the
+    // pictures are PNG files named by Load's text; on Windows they are bitmap resources of the
+    // program, Load's name a resource number (MAKEINTRESOURCE), and SetFolder always refuses.
     static bool SetFolder(const char* folder);
 
   private:
     void Release();
+    // Frees m_hPic, which is set.
+    void NativeFree();
 
     int m_cx;
     int m_cy;

@@ -111,7 +111,7 @@ const char* const kNoteNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
 } // namespace
 
 XTextBox::XTextBox(XNode* pParent, XRect rcControl, long id)
-    : XControl(pParent, rcControl, id), m_unit(nullptr), m_kFormat(0), m_iJustify(0)
+    : XControl(pParent, rcControl, id), m_kFormat(0), m_iJustify(0)
 {
     m_local[0] = 0;
     QorStrCopy(m_format, sizeof m_format, "%d");
@@ -122,22 +122,13 @@ XTextBox::XTextBox(XNode* pParent, XRect rcControl, long id)
     SetClassName("XTextBox");
 }
 
-XTextBox::~XTextBox()
-{
-    delete[] m_unit;
-}
-
 void XTextBox::SetFormat(int kFormat, const char* unit)
 {
     std::lock_guard<std::recursive_mutex> lock(GetStateLock());
     m_kFormat = kFormat;
     if (!unit)
         return;
-    size_t n = strlen(unit) + 1;
-    char* pCopy = new char[n];
-    memcpy(pCopy, unit, n);
-    delete[] m_unit;
-    m_unit = pCopy;
+    m_unit = unit;
 }
 
 void XTextBox::SetFormatString(const char* format)
@@ -155,8 +146,7 @@ char* XTextBox::GetLabel()
 
 void XTextBox::FinishValue()
 {
-    if (m_unit)
-        QorStrAppend(m_local, sizeof m_local, m_unit);
+    QorStrAppend(m_local, sizeof m_local, m_unit.c_str());
     ResetLabel();
 }
 

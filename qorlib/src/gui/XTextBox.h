@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "XControl.h"
 
 // One line showing either its label or its value, formatted by the display mode:
@@ -9,7 +11,6 @@ class XTextBox : public XControl
 {
   public:
     XTextBox(XNode* pParent, XRect rcControl, long id);
-    ~XTextBox() override;
 
     // unit, when given, is appended to every formatted value from now on.
     void SetFormat(int kFormat, const char* unit);
@@ -38,7 +39,7 @@ class XTextBox : public XControl
 
   protected:
     char m_local[24];
-    char* m_unit;
+    std::string m_unit;
     int m_kFormat;
     char m_format[20];
     int m_iJustify;

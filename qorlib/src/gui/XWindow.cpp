@@ -67,7 +67,7 @@ XWindow::~XWindow()
         pControl = pNext;
     }
     XClass::ReleaseList(&m_pFirstClass);
-    DestroyNative();
+    NativeDestroy();
 }
 
 bool XWindow::Drag(int x, int y, int kDragAction)
@@ -210,7 +210,7 @@ void XWindow::DrawDragLabel(XDrawLib& lib)
     lib.FillSolidRect(rcLocal, XColor(255, 255, 255, 204), 0);
     lib.SetTextColor(XColor(0, 0, 0, 255));
     lib.SetTextJustify(-1);
-    lib.DrawText(m_drag.label, &rcLocal);
+    lib.DrawText(m_drag.label.get(), &rcLocal);
 }
 
 // ---- life
@@ -280,6 +280,12 @@ void XWindow::Close(bool bReturn)
         m_bModal = false;
     }
     Hide();
+}
+
+void XWindow::Hide()
+{
+    if (m_hWindow)
+        NativeHide();
 }
 
 // ---- controls
@@ -374,6 +380,12 @@ void XWindow::Draw(HDRAW hDraw)
     for (XControl* p = m_pChild; p; p = p->GetNext())
         p->Draw(&m_drawlib, true);
     m_drawlib.Close();
+}
+
+void XWindow::Redraw()
+{
+    if (m_hWindow)
+        NativeRedraw();
 }
 
 void XWindow::Synchronize()
@@ -534,6 +546,32 @@ void XWindow::KeyDown(long key, long modKeys)
         OnKeyDown(key, modKeys);
 }
 
+void XWindow::OpenUrl(const char* url)
+{
+    if (url)
+        NativeOpenUrl(url);
+}
+
+void XWindow::SetCursor(long kCursor)
+{
+    if (m_hWindow && kCursor >= 0 && kCursor <= 4)
+        NativeCursor(kCursor);
+}
+
+// ---- what no platform of the toolkit offers
+
+StdMenu* XWindow::CreateMenuBar()
+{
+    return nullptr;
+}
+
+StdToolBar* XWindow::CreateToolBar(int, int)
+{
+    return nullptr;
+}
+
+void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}
+
 // ---- drags between controls
 
 void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char* label,
@@ -541,13 +579,13 @@ void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char*
 {
     if (IsDragging())
     {
-        NativeDragFrame(false);
+        DragFrame(false);
         EndDrag();
     }
     const char* text = label ? label : "";
     size_t n = strlen(text) + 1;
-    m_drag.label = new char[n];
-    memcpy(m_drag.label, text, n);
+    m_drag.label.reset(new char[n]);
+    memcpy(m_drag.label.get(), text, n);
     m_drag.x = x;
     m_drag.y = y;
     m_drag.rc = rc;
@@ -555,7 +593,7 @@ void XWindow::XDragStart(XControl* pControl, int x, int y, XRect rc, const char*
     m_drag.lParam = lParam;
     m_drag.source = pControl;
     m_drag.target = nullptr;
-    NativeDragFrame(true);
+    DragFrame(true);
 }
 
 void XWindow::XDrag(int x, int y)
@@ -563,7 +601,7 @@ void XWindow::XDrag(int x, int y)
     m_drag.rc.Offset(x - m_drag.x, y - m_drag.y);
     m_drag.x = x;
     m_drag.y = y;
-    NativeDragFrame(true);
+    DragFrame(true);
     XControl* pTarget = nullptr;
     for (XControl* p = m_pChild; p && !pTarget; p = p->GetNext())
         pTarget = p->XDrag(x, y + m_yOffsetToolbar, m_drag.wParam, m_drag.lParam);
@@ -573,7 +611,7 @@ void XWindow::XDrag(int x, int y)
 
 void XWindow::XDrop(int x, int y)
 {
-    NativeDragFrame(false);
+    DragFrame(false);
     XControl* pTarget = m_drag.target;
     intptr_t wParam = m_drag.wParam;
     intptr_t lParam = m_drag.lParam;
@@ -583,10 +621,24 @@ void XWindow::XDrop(int x, int y)
         pTarget->XDrop(x, y + m_yOffsetToolbar, wParam, lParam);
 }
 
+void XWindow::DragFrame(bool bShow)
+{
+    if (!m_hWindow)
+        return;
+    if (m_drag.bShown)
+    {
+        NativeHideDragFrame();
+        m_drag.bShown = false;
+    }
+    if (!bShow || !m_drag.label || !NativeShowDragFrame())
+        return;
+    m_drag.rcMem = m_drag.rc;
+    m_drag.bShown = true;
+}
+
 void XWindow::EndDrag()
 {
-    delete[] m_drag.label;
-    m_drag.label = nullptr;
+    m_drag.label.reset();
     m_drag.source = nullptr;
     m_drag.target = nullptr;
 }

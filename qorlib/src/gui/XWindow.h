@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "XDrawLib.h"
 #include "XGuiTypes.h"
@@ -17,8 +18,8 @@ struct t_drag
 {
     int x;
     int y;
-    XRect rc;    // the frame that moves with the mouse, window coordinates
-    char* label; // owned copy
+    XRect rc; // the frame that moves with the mouse, window coordinates
+    std::unique_ptr<char[]> label;
     intptr_t wParam;
     intptr_t lParam;
     XControl* source;
@@ -54,8 +55,8 @@ class XWindow : public XNode
     XWindow& operator=(const XWindow&) = delete;
 
     // Platform file drag-and-drop: kDragAction 0 enter, 1 inside, 2 leave; whether a control
-    // accepts the drag. Drop hands the drop to that control. Platforms that take no file drops
-    // never call them.
+    // accepts the drag. Drop hands the drop to that control. Windows calls them for files
+    // dropped after EnableDropFile; X11 takes no file drops and never calls them.
     virtual bool Drag(int x, int y, int kDragAction);
     virtual void Drop(HDROP hDrop, int x, int y);
     // The native window exists: build the controls here.
@@ -84,6 +85,9 @@ class XWindow : public XNode
     // A negative value stands for 100 (minimum) or 8000 (maximum).
     void SetMinSize(int cx, int cy);
     void SetMaxSize(int cx, int cy);
+    // On Windows the program's icon resource of that number, false when it has none; on X11
+    // the picture "<program>-icon.png" among the pictures whatever the number, and true
+    // without one (the desktop's icon stays).
     bool SetIcon(int icon);
     // Records the saved position that Create applies and Close updates.
     void AutoPosition(XPos* xpos);
@@ -108,6 +112,10 @@ class XWindow : public XNode
     // Shows the window over hParent and runs the events until Close; Close's value.
     bool ShowModal(HWINDOW hParent);
     void Hide();
+    // Saves the position, calls OnClose, ends a modal run with bReturn and hides the window.
+    // The close box differs: on X11 it closes with true and then destroys the native window
+    // (a later Show makes a new one), and is ignored without attribute kCloseBox; on Windows,
+    // where a framed window always has one, it closes with false and keeps the native window.
     void Close(bool bReturn);
     void Select() {}
     bool IsModal() const { return m_bModal; }
@@ -148,13 +156,16 @@ class XWindow : public XNode
     // An application command ('quit' ends the program).
     void Command(intptr_t wParam, intptr_t lParam);
 
-    // Input entry points, in window content coordinates.
+    // Input entry points, in window content coordinates. Buttons: 1 primary, 2 secondary,
+    // 3 middle (X11 only); keys: 1 shift, 2 control (on Windows characters and the modal
+    // loop's keys come with 0, control+V with 2).
     bool MouseDown(long x, long y, long button, long keys);
     void MouseMove(long x, long y, long keys);
     void MouseUp(long x, long y, long button);
     void KeyDown(long key, long modKeys);
 
-    // Opens a web address in the user's browser.
+    // Opens a web address in the user's browser: xdg-open started without a shell on X11,
+    // the shell's "open" on Windows.
     void OpenUrl(const char* url);
     // 0 arrow, 1 busy, 2 text, 3 cross, 4 plus; other values change nothing.
     void SetCursor(long kCursor);
@@ -206,9 +217,23 @@ class XWindow : public XNode
     void NativeSize();
     void NativeMove();
     void NativeSizeLimits();
-    void DestroyNative();
+    void NativeDestroy();
+    // Takes the shown window off the screen and hands the parent back what the window took:
+    // on Windows the parent is enabled before this window goes, so that it becomes the active
+    // window; on X11 the parent toolkit window gets the keyboard focus afterwards, since
+    // without a window manager nobody else gives it back.
+    void NativeHide();
+    // Shows cursor kind 0 to 4 over the window.
+    void NativeCursor(long kCursor);
+    // Has the platform repaint the whole window (through the events, not at once).
+    void NativeRedraw();
     // Shows the drag frame at m_drag.rc (bShow) or removes it.
-    void NativeDragFrame(bool bShow);
+    void DragFrame(bool bShow);
+    // Puts back what the shown drag frame at m_drag.rcMem covered.
+    void NativeHideDragFrame();
+    // Draws the drag frame at m_drag.rc over the window on the screen; false when it could not.
+    bool NativeShowDragFrame();
+    void NativeOpenUrl(const char* url);
     // Draws the drag frame's label, a white box with the text, into an opened drawing library.
     void DrawDragLabel(XDrawLib& lib);
 

@@ -24,4 +24,4 @@ function(qz_wine_test name)
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED qz_wine RESOURCE_LOCK qz_wine_prefix)
 endfunction()
 
-set(QZ_WINE_TEST_DIRS util script installer library import rexlib e2e)
+set(QZ_WINE_TEST_DIRS util script installer library import rexlib gui e2e)

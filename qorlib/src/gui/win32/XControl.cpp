@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-void XControl::InvertOutline(const XRect& rc)
+void XControl::NativeInvertOutline(const XRect& rc)
 {
     HWINDOW hWindow = GetWindowHandle();
     HDC hdc = hWindow ? GetDC(hWindow) : nullptr;

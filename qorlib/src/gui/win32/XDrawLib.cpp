@@ -48,6 +48,12 @@ COLORREF Rgb(XColor c)
     return RGB(c.red(), c.green(), c.blue());
 }
 
+// The draw rectangle's origin in the pass's bitmap, which holds the pass's rectangle only.
+POINT Origin(const XRect& rcDraw, const XRect& rcMax)
+{
+    return POINT{rcDraw.left - rcMax.left, rcDraw.top - rcMax.top};
+}
+
 SIZE TextExtent(HDC hdc, const std::wstring& text)
 {
     SIZE size = {0, 0};
@@ -62,12 +68,8 @@ XDrawLib::~XDrawLib()
         Close();
 }
 
-bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
+bool XDrawLib::NativeOpen(XRect rcMax, HDRAW hDraw)
 {
-    if (!m_hWindow)
-        return false;
-    if (m_level++ > 0)
-        return true;
     HDC hdc = hDraw ? hDraw : GetDC(m_hWindow);
     HDC hMem = hdc ? CreateCompatibleDC(hdc) : nullptr;
     HBITMAP hBitmap = hMem ? CreateCompatibleBitmap(hdc, rcMax.Width(), rcMax.Height()) : nullptr;
@@ -77,7 +79,6 @@ bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
             DeleteDC(hMem);
         if (hdc && !hDraw)
             ReleaseDC(m_hWindow, hdc);
-        m_level = 0;
         return false;
     }
     m_bLocalDrawHandle = hDraw == nullptr;
@@ -91,23 +92,11 @@ bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
     // leaves the rest as it was.
     BitBlt(hMem, 0, 0, rcMax.Width(), rcMax.Height(), hdc, rcMax.left, rcMax.top, SRCCOPY);
     m_hDraw = hMem;
-    m_kJustify = 0;
-    m_bIgnoreClipping = false;
-    m_bSmooth = false;
-    m_clrPen = XColor(0, 0, 0, 255);
-    m_clrText = XColor(0, 0, 0, 255);
-    m_rcMax = rcMax;
-    m_rcDraw = XRect(0, 0, rcMax.Width() - 1, rcMax.Height() - 1);
-    SetClipping(m_rcDraw);
-    m_kQevFont = -1;
-    SetTextFont(0);
     return true;
 }
 
-void XDrawLib::Close()
+void XDrawLib::NativeClose()
 {
-    if (m_level == 0 || --m_level > 0)
-        return;
     HDC hMem = m_hDraw;
     SelectObject(hMem, m_native.hFontOld);
     if (m_native.hFont)
@@ -123,25 +112,13 @@ void XDrawLib::Close()
     if (m_bLocalDrawHandle)
         ReleaseDC(m_hWindow, m_native.hSave);
     m_native = XDrawNative();
-    m_hDraw = nullptr;
-    m_bLocalDrawHandle = false;
-    m_kQevFont = -1;
 }
 
-void XDrawLib::SetDrawRect(XRect rc)
+void XDrawLib::NativeClip(XRect rc)
 {
-    rc.Offset(-m_rcMax.left, -m_rcMax.top);
-    m_rcDraw = rc;
-    SetClipping(XRect(0, 0, rc.Width() - 1, rc.Height() - 1));
-    m_kJustify = 0;
-}
-
-void XDrawLib::SetClipping(XRect rc)
-{
-    if (m_bIgnoreClipping || !m_hDraw)
-        return;
-    HRGN hRegion = CreateRectRgn(rc.left + m_rcDraw.left, rc.top + m_rcDraw.top,
-                                 rc.right + m_rcDraw.left + 1, rc.bottom + m_rcDraw.top + 1);
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    HRGN hRegion = CreateRectRgn(rc.left + origin.x, rc.top + origin.y, rc.right + origin.x + 1,
+                                 rc.bottom + origin.y + 1);
     SelectClipRgn(m_hDraw, hRegion);
     DeleteObject(hRegion);
 }
@@ -179,12 +156,9 @@ void XDrawLib::SetTextColor(XColor c)
         ::SetTextColor(m_hDraw, Rgb(c));
 }
 
-void XDrawLib::SetTextFont(long kind)
+void XDrawLib::NativeFont(long kind)
 {
-    if (kind == m_kQevFont)
-        return;
-    m_kQevFont = kind;
-    if (kind < 0 || kind > 3 || !m_hDraw)
+    if (!m_hDraw)
         return;
     HFONT hFont = CreateKindFont(kind);
     SelectObject(m_hDraw, hFont);
@@ -195,16 +169,18 @@ void XDrawLib::SetTextFont(long kind)
 
 void XDrawLib::LineTo(int x, int y)
 {
-    int x0 = m_xLast;
-    int y0 = m_yLast;
+    int x0 = m_xLast - m_rcMax.left;
+    int y0 = m_yLast - m_rcMax.top;
     m_xLast = x + m_rcDraw.left;
     m_yLast = y + m_rcDraw.top;
     if (!m_hDraw)
         return;
+    const int x1 = m_xLast - m_rcMax.left;
+    const int y1 = m_yLast - m_rcMax.top;
     MoveToEx(m_hDraw, x0, y0, nullptr);
-    ::LineTo(m_hDraw, m_xLast, m_yLast);
+    ::LineTo(m_hDraw, x1, y1);
     // GDI leaves the end out; the toolkit's lines include both ends.
-    SetPixelV(m_hDraw, m_xLast, m_yLast, Rgb(m_clrPen));
+    SetPixelV(m_hDraw, x1, y1, Rgb(m_clrPen));
 }
 
 void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
@@ -212,8 +188,9 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
     if (!m_hDraw)
         return;
     // Pixels whose centres the area covers, as the other halves fill.
-    RECT rc = {(LONG)std::lround(x + m_rcDraw.left), (LONG)std::lround(y + m_rcDraw.top),
-               (LONG)std::lround(x + cx + m_rcDraw.left), (LONG)std::lround(y + cy + m_rcDraw.top)};
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    RECT rc = {(LONG)std::lround(x + origin.x), (LONG)std::lround(y + origin.y),
+               (LONG)std::lround(x + cx + origin.x), (LONG)std::lround(y + cy + origin.y)};
     HBRUSH hBrush = CreateSolidBrush(Rgb(c));
     FillRect(m_hDraw, &rc, hBrush);
     DeleteObject(hBrush);
@@ -221,20 +198,20 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
 
 namespace
 {
-// The region's corners in the drawing's coordinates.
-std::vector<POINT> RegionPoints(XRegn& regn, const XRect& rcDraw)
+// The region's corners in the pass's bitmap.
+std::vector<POINT> RegionPoints(XRegn& regn, const POINT& origin)
 {
     std::vector<POINT> points;
     int x, y;
     for (int i = 0; regn.GetPoint(i, &x, &y); i++)
-        points.push_back(POINT{x + rcDraw.left, y + rcDraw.top});
+        points.push_back(POINT{x + origin.x, y + origin.y});
     return points;
 }
 } // namespace
 
 void XDrawLib::FillRegn(XRegn& regn, XColor c)
 {
-    const std::vector<POINT> points = RegionPoints(regn, m_rcDraw);
+    const std::vector<POINT> points = RegionPoints(regn, Origin(m_rcDraw, m_rcMax));
     if (!m_hDraw || points.empty())
         return;
     HRGN hRegion = CreatePolygonRgn(points.data(), (int)points.size(), WINDING);
@@ -246,24 +223,21 @@ void XDrawLib::FillRegn(XRegn& regn, XColor c)
 
 void XDrawLib::DrawRegn(XRegn& regn, XColor c)
 {
-    const std::vector<POINT> points = RegionPoints(regn, m_rcDraw);
+    const std::vector<POINT> points = RegionPoints(regn, Origin(m_rcDraw, m_rcMax));
     if (!m_hDraw || points.empty())
         return;
     SetPenColor(c);
     Polyline(m_hDraw, points.data(), (int)points.size());
 }
 
-void XDrawLib::DrawPic(XPic* pic, int x, int y)
+void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    if (!m_hDraw || !pic || !pic->Exist())
-        return;
-    int cx, cy;
-    pic->GetPicSize(&cx, &cy);
     HDC hPicture = CreateCompatibleDC(m_hDraw);
     if (!hPicture)
         return;
     HGDIOBJ hOld = SelectObject(hPicture, pic->GetHandle());
-    BitBlt(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, cx, cy, hPicture, 0, 0, SRCCOPY);
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    BitBlt(m_hDraw, x + origin.x, y + origin.y, cx, cy, hPicture, 0, 0, SRCCOPY);
     SelectObject(hPicture, hOld);
     DeleteDC(hPicture);
 }
@@ -275,7 +249,8 @@ void XDrawLib::DrawText(const char* text, int x, int y)
     if (!m_hDraw || !text)
         return;
     std::wstring wide = Wide(text);
-    TextOutW(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, wide.c_str(), (int)wide.size());
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    TextOutW(m_hDraw, x + origin.x, y + origin.y, wide.c_str(), (int)wide.size());
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
@@ -309,5 +284,6 @@ void XDrawLib::DrawText(const char* text, XRect* rc)
     if (m_kJustify < 0 || x < rc->left)
         x = rc->left + 4;
     int y = rc->top + (rc->bottom - rc->top) / 2 - (size.cy - 1) / 2;
-    TextOutW(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, wide.c_str(), (int)wide.size());
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    TextOutW(m_hDraw, x + origin.x, y + origin.y, wide.c_str(), (int)wide.size());
 }

@@ -3,13 +3,9 @@
 
 #include <windows.h>
 
-void XPic::Release()
+void XPic::NativeFree()
 {
-    if (m_hPic)
-        DeleteObject(m_hPic);
-    m_hPic = nullptr;
-    m_cx = 0;
-    m_cy = 0;
+    DeleteObject(m_hPic);
 }
 
 bool XPic::SetFolder(const char*)

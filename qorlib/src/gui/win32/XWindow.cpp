@@ -121,7 +121,7 @@ void XWindow::NativeRunModal()
     }
 }
 
-void XWindow::DestroyNative()
+void XWindow::NativeDestroy()
 {
     if (!m_hWindow)
         return;
@@ -139,10 +139,8 @@ void XWindow::NativeShow()
     UpdateWindow(m_hWindow);
 }
 
-void XWindow::Hide()
+void XWindow::NativeHide()
 {
-    if (!m_hWindow)
-        return;
     // The parent is usable again before this window goes, so that it becomes the active one.
     if (m_hParent)
         EnableWindow(m_hParent, TRUE);
@@ -160,10 +158,9 @@ bool XWindow::NativeScreenRect(XRect& rc)
     return true;
 }
 
-void XWindow::Redraw()
+void XWindow::NativeRedraw()
 {
-    if (m_hWindow)
-        InvalidateRect(m_hWindow, nullptr, FALSE);
+    InvalidateRect(m_hWindow, nullptr, FALSE);
 }
 
 void XWindow::NativeTitle()
@@ -186,44 +183,35 @@ void XWindow::NativeSizeLimits()
     // WM_GETMINMAXINFO reads the limits when the platform needs them.
 }
 
-void XWindow::NativeDragFrame(bool bShow)
+void XWindow::NativeHideDragFrame()
 {
-    if (!m_hWindow)
-        return;
     // The window draws itself again where the frame was.
-    if (m_drag.bShown)
-    {
-        RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
-                   m_drag.rcMem.bottom + 1};
-        InvalidateRect(m_hWindow, &rc, FALSE);
-        UpdateWindow(m_hWindow);
-        m_drag.bShown = false;
-    }
-    if (!bShow || !m_drag.label)
-        return;
+    RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
+               m_drag.rcMem.bottom + 1};
+    InvalidateRect(m_hWindow, &rc, FALSE);
+    UpdateWindow(m_hWindow);
+}
+
+bool XWindow::NativeShowDragFrame()
+{
     XDrawLib lib;
     lib.Init(m_hWindow, 0, 0);
     if (!lib.Open(m_drag.rc, nullptr))
-        return;
+        return false;
     DrawDragLabel(lib);
     lib.Close();
-    m_drag.rcMem = m_drag.rc;
-    m_drag.bShown = true;
+    return true;
 }
 
-void XWindow::OpenUrl(const char* url)
+void XWindow::NativeOpenUrl(const char* url)
 {
-    if (!url)
-        return;
     ShellExecuteW(nullptr, L"open", QorWiden(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void XWindow::SetCursor(long kCursor)
+void XWindow::NativeCursor(long kCursor)
 {
     // The system's cursors by number (no text is involved, so the 8-bit call does).
     static const LPCSTR kCursors[5] = {IDC_ARROW, IDC_WAIT, IDC_IBEAM, IDC_CROSS, IDC_CROSS};
-    if (!m_hWindow || kCursor < 0 || kCursor > 4)
-        return;
     XWindowNative::KeepCursor(m_hWindow, LoadCursorA(nullptr, kCursors[kCursor]));
 }
 
@@ -245,15 +233,3 @@ void XWindow::EnableDropFile()
     if (m_hWindow)
         DragAcceptFiles(m_hWindow, TRUE);
 }
-
-StdMenu* XWindow::CreateMenuBar()
-{
-    return nullptr;
-}
-
-StdToolBar* XWindow::CreateToolBar(int, int)
-{
-    return nullptr;
-}
-
-void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}

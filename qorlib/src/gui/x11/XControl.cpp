@@ -4,7 +4,7 @@
 
 #include "X11Display.h"
 
-void XControl::InvertOutline(const XRect& rc)
+void XControl::NativeInvertOutline(const XRect& rc)
 {
     X11Display& display = X11Display::Get();
     Display* dpy = display.GetDisplay();

@@ -1,3 +1,5 @@
+// The X11 half of XDrawLib: Cairo on the window's off-screen image, "Liberation Sans" through
+// fontconfig.
 #include "XDrawLib.h"
 
 #include <cairo-ft.h>
@@ -151,12 +153,8 @@ XDrawLib::~XDrawLib()
         cairo_destroy(m_hDraw);
 }
 
-bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
+bool XDrawLib::NativeOpen(XRect, HDRAW hDraw)
 {
-    if (!m_hWindow)
-        return false;
-    if (m_level++ > 0)
-        return true;
     if (hDraw)
     {
         m_hDraw = hDraw;
@@ -167,33 +165,18 @@ bool XDrawLib::Open(XRect rcMax, HDRAW hDraw)
     {
         cairo_surface_t* pImage = X11Display::Get().GetImage(m_hWindow);
         if (!pImage)
-        {
-            m_level = 0;
             return false;
-        }
         m_hDraw = cairo_create(pImage);
         m_bLocalDrawHandle = true;
     }
-    m_kJustify = 0;
-    m_bIgnoreClipping = false;
-    m_bSmooth = false;
     cairo_set_antialias(m_hDraw, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(m_hDraw, 1.0);
     cairo_set_operator(m_hDraw, CAIRO_OPERATOR_OVER);
-    m_clrPen = XColor(0, 0, 0, 255);
-    m_clrText = XColor(0, 0, 0, 255);
-    m_rcMax = rcMax;
-    m_rcDraw = rcMax;
-    SetClipping(XRect(0, 0, rcMax.Width() - 1, rcMax.Height() - 1));
-    m_kQevFont = -1;
-    SetTextFont(0);
     return true;
 }
 
-void XDrawLib::Close()
+void XDrawLib::NativeClose()
 {
-    if (m_level == 0 || --m_level > 0)
-        return;
     if (m_bLocalDrawHandle)
     {
         cairo_destroy(m_hDraw);
@@ -201,22 +184,10 @@ void XDrawLib::Close()
     }
     else
         cairo_restore(m_hDraw);
-    m_hDraw = nullptr;
-    m_bLocalDrawHandle = false;
-    m_kQevFont = -1;
 }
 
-void XDrawLib::SetDrawRect(XRect rc)
+void XDrawLib::NativeClip(XRect rc)
 {
-    m_rcDraw = rc;
-    SetClipping(XRect(0, 0, rc.Width() - 1, rc.Height() - 1));
-    m_kJustify = 0;
-}
-
-void XDrawLib::SetClipping(XRect rc)
-{
-    if (m_bIgnoreClipping || !m_hDraw)
-        return;
     // Nothing is drawn outside the pass's rectangle, the part that is shown at Close.
     cairo_reset_clip(m_hDraw);
     cairo_rectangle(m_hDraw, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height());
@@ -250,13 +221,8 @@ void XDrawLib::SetTextColor(XColor c)
     m_clrText = c;
 }
 
-void XDrawLib::SetTextFont(long kind)
+void XDrawLib::NativeFont(long kind)
 {
-    if (kind == m_kQevFont)
-        return;
-    m_kQevFont = kind;
-    if (kind < 0 || kind > 3)
-        return;
     m_currentFontSize = kFontKinds[kind].baseline;
     if (m_hDraw)
         SelectFont(m_hDraw, kind);
@@ -346,12 +312,8 @@ void XDrawLib::DrawRegn(XRegn& regn, XColor c)
     cairo_set_antialias(m_hDraw, m_bSmooth ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
 }
 
-void XDrawLib::DrawPic(XPic* pic, int x, int y)
+void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    if (!m_hDraw || !pic || !pic->Exist())
-        return;
-    int cx, cy;
-    pic->GetPicSize(&cx, &cy);
     double left = x + m_rcDraw.left;
     double top = y + m_rcDraw.top;
     cairo_set_source_surface(m_hDraw, pic->GetHandle(), left, top);

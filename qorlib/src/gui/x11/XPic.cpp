@@ -38,13 +38,9 @@ cairo_surface_t* LoadPng(const char* folder, const char* name)
 }
 } // namespace
 
-void XPic::Release()
+void XPic::NativeFree()
 {
-    if (m_hPic)
-        cairo_surface_destroy(m_hPic);
-    m_hPic = nullptr;
-    m_cx = 0;
-    m_cy = 0;
+    cairo_surface_destroy(m_hPic);
 }
 
 bool XPic::SetFolder(const char* folder)

@@ -211,7 +211,7 @@ void XWindow::NativeRunModal()
     x.SetModalWindow(pOuter);
 }
 
-void XWindow::DestroyNative()
+void XWindow::NativeDestroy()
 {
     if (!m_hWindow)
         return;
@@ -238,10 +238,8 @@ void XWindow::NativeShow()
     Draw(nullptr);
 }
 
-void XWindow::Hide()
+void XWindow::NativeHide()
 {
-    if (!m_hWindow)
-        return;
     Display* dpy = X11Display::Get().GetDisplay();
     XUnmapWindow(dpy, m_hWindow);
     // Without a window manager nobody else hands the focus back to the parent.
@@ -266,10 +264,8 @@ bool XWindow::NativeScreenRect(XRect& rc)
     return true;
 }
 
-void XWindow::Redraw()
+void XWindow::NativeRedraw()
 {
-    if (!m_hWindow)
-        return;
     Display* dpy = X11Display::Get().GetDisplay();
     XClearArea(dpy, m_hWindow, 0, 0, 0, 0, True);
     XFlush(dpy);
@@ -328,22 +324,18 @@ void XWindow::NativeSizeLimits()
     XFree(pHints);
 }
 
-void XWindow::NativeDragFrame(bool bShow)
+void XWindow::NativeHideDragFrame()
+{
+    // The frame is painted on the screen only; the window's image restores what it covered.
+    X11Display::Get().ShowImage(m_hWindow, m_drag.rcMem);
+}
+
+bool XWindow::NativeShowDragFrame()
 {
     X11Display& x = X11Display::Get();
-    if (!m_hWindow)
-        return;
-    // The frame is painted on the screen only; the window's image restores what it covered.
-    if (m_drag.bShown)
-    {
-        x.ShowImage(m_hWindow, m_drag.rcMem);
-        m_drag.bShown = false;
-    }
-    if (!bShow || !m_drag.label)
-        return;
     cairo_t* cr = x.CreateScreenContext(m_hWindow);
     if (!cr)
-        return;
+        return false;
     XDrawLib lib;
     lib.Init(m_hWindow, 0, 0);
     if (lib.Open(GetWindowRect(), cr))
@@ -354,14 +346,11 @@ void XWindow::NativeDragFrame(bool bShow)
     cairo_surface_flush(cairo_get_target(cr));
     cairo_destroy(cr);
     XFlush(x.GetDisplay());
-    m_drag.rcMem = m_drag.rc;
-    m_drag.bShown = true;
+    return true;
 }
 
-void XWindow::OpenUrl(const char* url)
+void XWindow::NativeOpenUrl(const char* url)
 {
-    if (!url)
-        return;
     // Started without a shell, so the address is one argument whatever it contains.
     char* argv[] = {const_cast<char*>("xdg-open"), const_cast<char*>(url), nullptr};
     pid_t pid;
@@ -377,11 +366,9 @@ void XWindow::OpenUrl(const char* url)
         .detach();
 }
 
-void XWindow::SetCursor(long kCursor)
+void XWindow::NativeCursor(long kCursor)
 {
     X11Display& x = X11Display::Get();
-    if (!m_hWindow || kCursor < 0 || kCursor > 4)
-        return;
     XDefineCursor(x.GetDisplay(), m_hWindow, x.GetCursor(kCursor));
     XFlush(x.GetDisplay());
 }
@@ -429,15 +416,3 @@ bool XWindow::SetIcon(int)
 }
 
 void XWindow::EnableDropFile() {}
-
-StdMenu* XWindow::CreateMenuBar()
-{
-    return nullptr;
-}
-
-StdToolBar* XWindow::CreateToolBar(int, int)
-{
-    return nullptr;
-}
-
-void XWindow::AddMacMenuItem(const char*, unsigned long, bool) {}

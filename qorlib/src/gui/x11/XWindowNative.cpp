@@ -186,7 +186,7 @@ void XWindowNative::Dispatch(XEvent& ev)
             pWindow->Close(true);
             // OnClose may have ended the program or destroyed the window object.
             if (x.Find(hWindow) == pWindow)
-                pWindow->DestroyNative();
+                pWindow->NativeDestroy();
         }
         break;
     case FocusIn:

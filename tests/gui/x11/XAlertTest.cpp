@@ -1,4 +1,3 @@
-#include <X11/keysym.h>
 #include <unistd.h>
 
 #include <functional>
@@ -6,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "ControlTest.h"
+#include "ControlTestX11.h"
 #include "TempFolder.h"
 #include "XAlert.h"
 #include "XButton.h"
@@ -48,8 +47,8 @@ std::vector<XControl*> Children(XAlert* pAlert)
 void Click(XWindow* pWindow, const XRect& rc)
 {
     int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
-    SendButton(pWindow, true, x, y, Button1);
-    SendButton(pWindow, false, x, y, Button1);
+    Press(pWindow, x, y);
+    Release(pWindow, x, y);
 }
 
 // A folder with "warning.png", the alert's picture, for the life of the test program.
@@ -122,7 +121,7 @@ TEST(XAlert, InstallerLayout)
         seen.emplace_back("title drawn", bTitle ? "yes" : "no");
         seen.emplace_back("message drawn", bMessage ? "yes" : "no");
         seen.emplace_back("scroll bar", pMessage->HasScrollBarY() ? "yes" : "no");
-        SendKey(&alert, XK_Return);
+        Type(&alert, Key::Return);
     };
     EXPECT_EQ(alert.ShowModal(0), 1);
     std::vector<std::pair<std::string, std::string>> expected = {
@@ -150,7 +149,7 @@ TEST(XAlert, WithoutPictureThePaneShowsItsColours)
     {
         for (int y : {0, 1, 2, 3, 4, 5, 6})
             seen.push_back(Str(Pixel(&alert, 50, y)));
-        SendKey(&alert, XK_Escape);
+        Type(&alert, Key::Escape);
     };
     EXPECT_EQ(alert.ShowModal(0), 1);
     std::vector<std::string> expected = {Str(kBlack),    Str(kPaneGrid), Str(kPaneBack),
@@ -181,7 +180,7 @@ TEST(XAlert, MessageOfFourLinesScrolls)
         alert.onShow = [&]
         {
             full = pMessage->GetFullHeight();
-            SendKey(&alert, XK_Return);
+            Type(&alert, Key::Return);
         };
         alert.ShowModal(0);
         EXPECT_EQ(full, 16 * c.lines - 2) << c.lines;
@@ -239,10 +238,10 @@ TEST(XAlert, Results)
             switch (c.action)
             {
             case kEnter:
-                SendKey(&alert, XK_Return);
+                Type(&alert, Key::Return);
                 break;
             case kEscape:
-                SendKey(&alert, XK_Escape);
+                Type(&alert, Key::Escape);
                 break;
             case kClickFirst:
                 Click(&alert, children[1]->GetWindowRect());
@@ -267,7 +266,7 @@ TEST(XAlert, EleventhButtonIsRefused)
     ASSERT_EQ(children.size(), 10u);
     EXPECT_EQ(children[9]->GetCommand(), 10);
     // The refused button with id 1 did not become the default: Enter takes the first.
-    alert.onShow = [&] { SendKey(&alert, XK_Return); };
+    alert.onShow = [&] { Type(&alert, Key::Return); };
     EXPECT_EQ(alert.ShowModal(0), 100);
     alert.onShow = [&] { Click(&alert, children[9]->GetWindowRect()); };
     EXPECT_EQ(alert.ShowModal(0), 109);
