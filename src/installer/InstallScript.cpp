@@ -278,5 +278,5 @@ void InstallScript::CloseLog()
     (void)QorSyncStream(m_hLog);
     fclose(m_hLog);
     m_hLog = nullptr;
-    (void)QorSyncFolder(m_logFolder.c_str());
+    (void)QorSyncFolders({m_logFolder});
 }

@@ -34,9 +34,10 @@ void DurableBatch::AddFolder(const std::string& folder)
     m_folders.push_back(folder);
 }
 
-bool DurableBatch::SyncFolder(const std::string& folder, QorErr* pErr) const
+bool DurableBatch::SyncFolders(const std::vector<std::string>& folders, QorErr* pErr) const
 {
-    return !m_bSyncs || QorSyncFolder(folder.c_str()) || Failed(pErr, QorLastError());
+    return !m_bSyncs || folders.empty() || QorSyncFolders(folders) ||
+           Failed(pErr, QorLastError());
 }
 
 bool DurableBatch::Commit(QorErr* pErr)
@@ -44,14 +45,14 @@ bool DurableBatch::Commit(QorErr* pErr)
     if (pErr)
         *pErr = QorErr::kNone;
     // Every file's bytes first: a name must never point at bytes that are not there yet.
+    std::vector<std::string> temps;
     for (const File& file : m_files)
+        temps.push_back(file.temp);
+    if (m_bSyncs && !temps.empty() && !QorSyncFiles(temps))
     {
-        if (m_bSyncs && !QorSyncFile(file.temp.c_str()))
-        {
-            Failed(pErr, QorLastError());
-            Discard();
-            return false;
-        }
+        Failed(pErr, QorLastError());
+        Discard();
+        return false;
     }
     bool ok = true;
     std::vector<std::string> folders = m_folders;
@@ -67,12 +68,10 @@ bool DurableBatch::Commit(QorErr* pErr)
     }
     m_files.clear();
     m_folders.clear();
-    // All renames before the first folder sync, so that one journal commit carries them all.
+    // All renames before the folders' sync, so that one commit carries them all.
     std::sort(folders.begin(), folders.end());
     folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-    for (const std::string& folder : folders)
-        ok = SyncFolder(folder, pErr) && ok;
-    return ok;
+    return SyncFolders(folders, pErr) && ok;
 }
 
 void DurableBatch::Discard()

@@ -40,8 +40,8 @@ class DurableBatch
     // Removes the temporary files of the batch, unrenamed, and forgets the folders.
     void Discard();
 
-    // Syncs one folder unless syncs are off; the reason in *pErr when it fails.
-    bool SyncFolder(const std::string& folder, QorErr* pErr) const;
+    // Syncs the entries of folders unless syncs are off; the reason in *pErr when it fails.
+    bool SyncFolders(const std::vector<std::string>& folders, QorErr* pErr) const;
 
   private:
     struct File

@@ -349,16 +349,17 @@ bool SageMaker::SyncFoldersUp(const std::string& path)
     if (!m_root[0])
         return true;
     const std::string top = QorFolderOf(std::string(m_root, strlen(m_root) - 1));
-    std::string folder = QorFolderOf(path);
-    for (;;)
+    std::vector<std::string> folders;
+    for (std::string folder = QorFolderOf(path);;
+         folder = QorFolderOf(folder.substr(0, folder.size() - 1)))
     {
-        QorErr err = QorErr::kNone;
-        if (QevDirExist(folder.c_str()) && !m_batch.SyncFolder(folder, &err))
-            return FailFile(err);
+        if (QevDirExist(folder.c_str()))
+            folders.push_back(folder);
         if (folder.size() <= top.size())
-            return true;
-        folder = QorFolderOf(folder.substr(0, folder.size() - 1));
+            break;
     }
+    QorErr err = QorErr::kNone;
+    return m_batch.SyncFolders(folders, &err) || FailFile(err);
 }
 
 void SageMaker::BaseLoopName(const char* path, char* name)

@@ -1,5 +1,5 @@
-// Win32 half of QorSync: FlushFileBuffers. NTFS has no early write-back call, and a rename
-// (MOVEFILE_WRITE_THROUGH) commits the folder's entries itself.
+// Win32 half of QorSync: FlushFileBuffers on each file. NTFS has no early write-back call, and a
+// rename or removal (MOVEFILE_WRITE_THROUGH) commits the folder's entries itself.
 #include "QorSync.h"
 
 #include "QorPath.h"
@@ -8,14 +8,11 @@
 #include <io.h>
 #include <windows.h>
 
-bool QorStartWriteBack(const char* path)
+namespace
 {
-    return QorPathExists(path);
-}
-
-bool QorSyncFile(const char* path)
+bool FlushFile(const std::string& path)
 {
-    const std::wstring wide = QorWiden(path);
+    const std::wstring wide = QorWiden(path.c_str());
     if (wide.empty())
         return false;
     // Flushing needs a handle with write access; the share mode lets others keep theirs.
@@ -27,6 +24,28 @@ bool QorSyncFile(const char* path)
     const bool ok = FlushFileBuffers(file) != 0;
     return CloseHandle(file) != 0 && ok;
 }
+} // namespace
+
+bool QorStartWriteBack(const char* path)
+{
+    return QorPathExists(path);
+}
+
+bool QorSyncFiles(const std::vector<std::string>& paths)
+{
+    bool ok = true;
+    for (const std::string& path : paths)
+        ok = FlushFile(path) && ok;
+    return ok;
+}
+
+bool QorSyncFolders(const std::vector<std::string>& paths)
+{
+    bool ok = true;
+    for (const std::string& path : paths)
+        ok = QorIsFolder(path.c_str()) && ok;
+    return ok;
+}
 
 bool QorSyncStream(FILE* file)
 {
@@ -34,9 +53,4 @@ bool QorSyncStream(FILE* file)
         return false;
     HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
     return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
-}
-
-bool QorSyncFolder(const char* path)
-{
-    return QorIsFolder(path);
 }
