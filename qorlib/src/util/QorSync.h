@@ -16,7 +16,8 @@ bool QorStartWriteBack(const char* path);
 [[nodiscard]] bool QorSyncFiles(const std::vector<std::string>& paths);
 // Returns once the entries of the folders at paths (the names created, renamed or removed in
 // them) are on the disk; false when they may not be. Linux syncs each file system that holds
-// them once; on Windows the renames and removals are written through already.
+// them once; on Windows only checks that they are folders: the renames are written through
+// already (MOVEFILE_WRITE_THROUGH), and NTFS offers no flush of a folder's entries to a user.
 [[nodiscard]] bool QorSyncFolders(const std::vector<std::string>& paths);
 // Returns once the bytes and size of a file open for writing are on the disk, its buffered
 // bytes written first.

@@ -1,5 +1,5 @@
 // Win32 half of QorSync: FlushFileBuffers on each file. NTFS has no early write-back call, and a
-// rename or removal (MOVEFILE_WRITE_THROUGH) commits the folder's entries itself.
+// rename with MOVEFILE_WRITE_THROUGH commits the folder's entries itself.
 #include "QorSync.h"
 
 #include "QorPath.h"
