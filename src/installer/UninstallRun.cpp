@@ -1,7 +1,5 @@
 #include "UninstallRun.h"
 
-#include "QorPath.h"
-
 #include <cstdio>
 #include <vector>
 

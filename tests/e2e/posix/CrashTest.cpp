@@ -410,6 +410,34 @@ TEST_F(CrashTest, APowerCutOnExt4LeavesEachSuiteWholeOrAbsent)
         Crash(kExt4, c);
 }
 
+TEST_F(CrashTest, APowerCutRightAfterAnUninstallBringsNothingOfTheProductBack)
+{
+    for (const FileSystem* type : {&kExt4, &kXfs})
+    {
+        if (!HasProgram(type->mkfs))
+            continue;
+        SCOPED_TRACE(type->type);
+        InstallerRun run(false);
+        TempFolder images;
+        Disk disk(*type, images / "disk.img", run.Support().substr(0, run.Support().size() - 1));
+        if (!disk.Error().empty())
+            GTEST_SKIP() << "no " << type->type << " disk for the crash test: " << disk.Error();
+        ASSERT_TRUE(MakeFolders(run.Support() + "Spectrasonics/SAGE"));
+        const Case whole = {"whole", false, false, Moment::kTheEnd, 0, 0};
+        WriteProduct(run, Script(whole));
+        ASSERT_TRUE(RunUntil(run, whole)) << run.Stderr();
+        ASSERT_TRUE(run.StartWindowless({"--uninstall", "--yes"}));
+        ASSERT_EQ(0, run.WaitExit()) << run.Stderr();
+        const std::string log = run.LogText();
+        ASSERT_NE(std::string::npos, log.find("*** Uninstall complete ***"));
+
+        ASSERT_TRUE(disk.ShutDown()) << strerror(errno);
+        ASSERT_TRUE(disk.Remount()) << strerror(errno);
+        EXPECT_FALSE(Exists(run.Library() + "Kit")) << "left:\n" << Describe(Files(run.Library()));
+        EXPECT_TRUE(log == run.LogText()) << "the log lost its end";
+    }
+}
+
 TEST_F(CrashTest, APowerCutOnXfsLeavesEachSuiteWholeOrAbsent)
 {
     if (!HasProgram(kXfs.mkfs))
