@@ -97,8 +97,11 @@ class Disk
 
     ~Disk()
     {
-        if (m_bMounted)
-            umount2(m_at.c_str(), MNT_DETACH);
+        // Every mount at the folder goes, one left stacked by a failed step included; the
+        // folder is no mount point any more when this fails.
+        for (int i = 0; i < 4 && !m_device.empty(); i++)
+            if (umount2(m_at.c_str(), MNT_DETACH) != 0)
+                break;
         if (!m_device.empty())
             RunProgram("losetup", {"-d", m_device});
     }
@@ -120,24 +123,19 @@ class Disk
     // Power back: the file system as the disk holds it, its journal replayed.
     bool Remount()
     {
-        if (umount(m_at.c_str()) != 0)
-            return false;
-        m_bMounted = false;
-        return Mount();
+        return umount(m_at.c_str()) == 0 && Mount();
     }
 
   private:
     bool Mount()
     {
-        m_bMounted = mount(m_device.c_str(), m_at.c_str(), m_type.c_str(), 0, nullptr) == 0;
-        return m_bMounted;
+        return mount(m_device.c_str(), m_at.c_str(), m_type.c_str(), 0, nullptr) == 0;
     }
 
     std::string m_type;
     std::string m_at;
     std::string m_device;
     std::string m_error;
-    bool m_bMounted = false;
 };
 
 TestLoop Loop(int channels, int depth, std::vector<uint32_t> frames, uint32_t seed)
