@@ -3,7 +3,10 @@
 // does, reporting the audio throughput and the peak memory.
 //
 //   convert_bench generate DIR [--loops N] [--seconds S]
-//   convert_bench convert DIR [--quiet]
+//   convert_bench convert DIR [--quiet] [--no-sync]
+//
+// --no-sync leaves the library in the cache, as sox and cp leave their files: the conversion
+// itself, without the wait for the disk that the installer makes before it reports success.
 //
 // DIR/Product holds the product (Installer/install.xml, Loops/), DIR/wav the WAV files and
 // DIR/support the support folder whose "Spectrasonics/SAGE" receives the library.
@@ -154,7 +157,7 @@ long FileSize(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? long(st.st_size) : 0;
 }
 
-int Convert(const std::string& dir, bool quiet)
+int Convert(const std::string& dir, bool quiet, bool sync)
 {
     setenv("XDG_DATA_HOME", (dir + "/support").c_str(), 1);
     const auto start = std::chrono::steady_clock::now();
@@ -166,6 +169,7 @@ int Convert(const std::string& dir, bool quiet)
         return 1;
     }
     SageMaker maker;
+    maker.SetSyncs(sync);
     if (!maker.InitFolder() || !maker.InitImport())
     {
         fprintf(stderr, "no library folder below %s/support\n", dir.c_str());
@@ -185,6 +189,9 @@ int Convert(const std::string& dir, bool quiet)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - spaceStart).count();
     int failed = 0;
     int files = 0;
+    // Time spent closing suites: putting their files in place, and waiting for the disk.
+    double closes = 0;
+    double lastClose = 0;
     long largest = 0;
     for (int i = 0; i < suites.Count(); i++)
     {
@@ -203,8 +210,12 @@ int Convert(const std::string& dir, bool quiet)
             const long size = FileSize(suite->FilePath(j));
             largest = size > largest ? size : largest;
         }
+        const auto closeStart = std::chrono::steady_clock::now();
         if (!maker.CloseSuite())
             failed++;
+        lastClose =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - closeStart).count();
+        closes += lastClose;
     }
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -236,6 +247,8 @@ int Convert(const std::string& dir, bool quiet)
     const double target = 16.0 * 1048576.0 / 1e6 + 3.0 * double(largest) / 1e6;
     printf("converted %d loops, %.1f MB of audio in %.3f s: %.1f MB/s\n", files, audio / 1e6,
            elapsed, audio / 1e6 / elapsed);
+    printf("suites closed in %.1f ms, the last in %.1f ms (the wait at the end)%s\n", closes * 1e3,
+           lastClose * 1e3, sync ? "" : ", syncs off");
     printf("disk-space bound %.1f MB in %.2f ms: %.2f %% of the conversion\n",
            double(space.Bytes()) / 1e6, spaceTime * 1e3, 100.0 * spaceTime / elapsed);
     printf("peak memory %.1f MB (target: below 16 MiB + 3 x %.2f MB = %.1f MB): %s\n", peak,
@@ -249,7 +262,7 @@ int main(int argc, char** argv)
     if (argc < 3)
     {
         fprintf(stderr, "usage: convert_bench generate DIR [--loops N] [--seconds S]\n"
-                        "       convert_bench convert DIR [--quiet]\n");
+                        "       convert_bench convert DIR [--quiet] [--no-sync]\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -257,6 +270,7 @@ int main(int argc, char** argv)
     int loops = 100;
     double seconds = 8.0;
     bool quiet = false;
+    bool sync = true;
     for (int i = 3; i < argc; i++)
     {
         if (strcmp(argv[i], "--loops") == 0 && i + 1 < argc)
@@ -265,6 +279,8 @@ int main(int argc, char** argv)
             seconds = atof(argv[++i]);
         else if (strcmp(argv[i], "--quiet") == 0)
             quiet = true;
+        else if (strcmp(argv[i], "--no-sync") == 0)
+            sync = false;
         else
         {
             fprintf(stderr, "convert_bench: unknown argument %s\n", argv[i]);
@@ -274,7 +290,7 @@ int main(int argc, char** argv)
     if (command == "generate")
         return Generate(dir, loops, seconds);
     if (command == "convert")
-        return Convert(dir, quiet);
+        return Convert(dir, quiet, sync);
     fprintf(stderr, "convert_bench: unknown command %s\n", command.c_str());
     return 2;
 }

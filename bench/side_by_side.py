@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The timing half of bench/run: takes SageMaker alone, the real installer, sox and cp in turn
-on each product folder (made by bench/run), several runs, and prints the medians.
+"""The timing half of bench/run: takes SageMaker alone (syncs off), the real installer, sox, cp
+of the loop files and cp -r + sync of a library of the same bytes in turn on each product folder
+(made by bench/run), several runs, and prints the medians.
 
     side_by_side.py --runs N --bench CONVERT_BENCH [--baseline PROGRAM_FOLDER] DIR...
 
@@ -186,8 +187,15 @@ def measure(product, bench, runs, env, baseline):
     sox_out = os.path.join(product, "sox.aiff")
     cp_out = os.path.join(product, "cp")
     conv_env = dict(os.environ, XDG_DATA_HOME=os.path.join(product, "support"))
-    times = {"SageMaker (convert_bench)": [], "installer (Accept to end)": [],
-             "sox WAV to AIFF": [], "cp of the loop files": []}
+    times = {"SageMaker, syncs off": [], "installer (Accept to end)": [],
+             "sox WAV to AIFF": [], "cp of the loop files": [], "cp -r of the library + sync": []}
+    # The same files and bytes as the installer writes, for cp -r to write and sync: a library
+    # made once, kept in the cache as the loop files are.
+    lib_copy = os.path.join(product, "library-copy")
+    lib_out = os.path.join(product, "cp-library")
+    fresh(library(product), lib_copy)
+    subprocess.run([bench, "convert", product, "--quiet", "--no-sync"], env=conv_env, check=True)
+    shutil.copytree(library(product), lib_copy)
     if baseline:
         make_baseline(product, baseline)
         times["baseline installer"] = []
@@ -195,8 +203,8 @@ def measure(product, bench, runs, env, baseline):
     drawing = []
     for _ in range(runs):
         fresh(library(product))
-        times["SageMaker (convert_bench)"].append(
-            timed([bench, "convert", product, "--quiet"], env=conv_env))
+        times["SageMaker, syncs off"].append(
+            timed([bench, "convert", product, "--quiet", "--no-sync"], env=conv_env))
         seconds, peak, window = run_installer(product, env)
         times["installer (Accept to end)"].append(seconds)
         drawing.append(window)
@@ -208,9 +216,13 @@ def measure(product, bench, runs, env, baseline):
         fresh(cp_out)
         times["cp of the loop files"].append(
             timed(["cp", "-r", os.path.join(product, "Product/Loops"), cp_out]))
-    fresh(sox_out, cp_out)
+        fresh(lib_out)
+        times["cp -r of the library + sync"].append(
+            timed(["sh", "-c", 'cp -r "$0" "$1" && sync', lib_copy, lib_out]))
+    fresh(sox_out, cp_out, lib_out, lib_copy)
 
-    # The SageMaker's own report: throughput and peak memory of one conversion.
+    # The SageMaker's own report, syncs on as in the installer: throughput, the wait for the disk
+    # at the end, and peak memory of one conversion.
     fresh(library(product))
     report = subprocess.run([bench, "convert", product], env=conv_env, capture_output=True,
                             text=True, check=True).stdout
@@ -226,7 +238,11 @@ def measure(product, bench, runs, env, baseline):
     inst = medians["installer (Accept to end)"]
     print(f"installer/sox throughput: {medians['sox WAV to AIFF'] / inst:.2f}   "
           f"installer/cp: {medians['cp of the loop files'] / inst:.2f}   "
-          f"SageMaker/sox: {medians['sox WAV to AIFF'] / medians['SageMaker (convert_bench)']:.2f}")
+          f"SageMaker/sox: {medians['sox WAV to AIFF'] / medians['SageMaker, syncs off']:.2f}")
+    print(f"installer time / (cp -r + sync) time: "
+          f"{inst / medians['cp -r of the library + sync']:.2f} (goal: at most 1.15)   "
+          f"sox time / SageMaker time, syncs off: "
+          f"{medians['sox WAV to AIFF'] / medians['SageMaker, syncs off']:.2f} (goal: at least 2)")
     # Load from other processes only ever adds time: the best runs show the programs' own speed.
     best = {k: min(v) for k, v in times.items()}
     print(f"best of {runs}: installer/sox {best['sox WAV to AIFF'] / best['installer (Accept to end)']:.2f}"

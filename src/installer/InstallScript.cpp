@@ -5,6 +5,7 @@
 #include "QorPath.h"
 #include "QorPathLimits.h"
 #include "QorString.h"
+#include "QorSync.h"
 #include "QorText.h"
 
 #include <cstdarg>
@@ -104,8 +105,7 @@ bool InstallScript::LoadScriptFrom(const char* programFolder, const char* logPat
     m_status = kScriptMissing;
     if (logPath)
     {
-        m_hLog = QorFileOpen(logPath, "wb");
-        if (!m_hLog)
+        if (!OpenLog(logPath, "wb"))
         {
             const char* name = file_name(logPath);
             return Unwritable(std::string(logPath, static_cast<size_t>(name - logPath)));
@@ -261,9 +261,22 @@ void InstallScript::Log(const char* format, ...)
     fflush(m_hLog);
 }
 
+bool InstallScript::OpenLog(const std::string& path, const char* mode)
+{
+    CloseLog();
+    m_hLog = QorFileOpen(path.c_str(), mode);
+    m_logFolder = m_hLog ? QorFolderOf(path) : std::string();
+    return m_hLog != nullptr;
+}
+
 void InstallScript::CloseLog()
 {
-    if (m_hLog)
-        fclose(m_hLog);
+    if (!m_hLog)
+        return;
+    // The end lines reach the disk with what they report, the log's name with them. Nothing is
+    // left to report a failure to.
+    (void)QorSyncStream(m_hLog);
+    fclose(m_hLog);
     m_hLog = nullptr;
+    (void)QorSyncFolders({m_logFolder});
 }

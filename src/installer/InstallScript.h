@@ -56,6 +56,9 @@ class InstallScript : public PocXml
 
     // One printf-style line into the log, flushed at once; nothing when there is no log.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Closes a log still open and opens the one at path with mode ("wb", "ab"); whether it could.
+    bool OpenLog(const std::string& path, const char* mode);
+    // Closes the log once its lines are on the disk.
     void CloseLog();
 
     const char* ProductName() const { return m_productName; }
@@ -77,6 +80,7 @@ class InstallScript : public PocXml
     SageSuite* SuiteNamed(const char* name);
     bool Unwritable(const std::string& folder);
 
+    std::string m_logFolder; // of the open log, for its name's sync
     QorFileLock m_lock;
     ScriptStatus m_status;
     int m_damagedLine;

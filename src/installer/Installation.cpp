@@ -21,7 +21,8 @@ std::string Megabytes(uint64_t bytes)
 } // namespace
 
 Installation::Installation()
-    : m_dwListed(0), m_dwInstalled(0), m_dwSuites(0), m_dwSuitesFailed(0), m_bCancelled(false)
+    : m_dwListed(0), m_dwInstalled(0), m_dwSuites(0), m_dwSuitesFailed(0), m_bCancelled(false),
+      m_bLastSuite(false)
 {
 }
 
@@ -106,6 +107,8 @@ bool Installation::StopRequested() const
     return false;
 }
 
+void Installation::OnFinishing() {}
+
 void Installation::LogFailure(const char* line, const std::string& reason)
 {
     Log("%s", line);
@@ -131,6 +134,7 @@ void Installation::ConvertAllSuites()
             break;
         const char* name = m_list_suite.GetName(i);
         SageSuite* pSuite = m_list_suite.GetData(i);
+        m_bLastSuite = i + 1 == n;
         OnSuiteStart(i, n, name);
         Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
         m_bCancelled = !ConvertSuite(pSuite, name);
@@ -177,6 +181,8 @@ bool Installation::ConvertSuite(SageSuite* pSuite, const char* name)
             OnLoopEnd(0);
         }
     }
+    if (m_bLastSuite || !bWhole)
+        OnFinishing();
     // Loops that data.xml does not describe are not installed.
     if (m_sage.CloseSuite())
         m_dwInstalled += converted;

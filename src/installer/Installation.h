@@ -59,6 +59,9 @@ class Installation : public InstallScript
     virtual void OnLoopEnd(uint64_t bytes);
     // Asked before each suite and each loop: a stop ends the run there.
     virtual bool StopRequested() const;
+    // Called on the thread of the run when its last suite is closed, finished or stopped: what
+    // the run wrote is on its way to the disk, and the run ends once it is there.
+    virtual void OnFinishing();
 
     SageMaker m_sage;
 
@@ -72,4 +75,5 @@ class Installation : public InstallScript
     int m_dwSuites;       // suites of the run
     int m_dwSuitesFailed; // suites that could not be created or written
     bool m_bCancelled;
+    bool m_bLastSuite; // the suite being converted is the run's last
 };

@@ -66,6 +66,15 @@ void UnattendedRun::OnLoopEnd(uint64_t bytes)
         ShowProgress();
 }
 
+void UnattendedRun::OnFinishing()
+{
+    if (!m_bTerminal)
+        return;
+    fprintf(stderr, "\rsuite %d of %d, loops %d of %d, Finishing\xE2\x80\xA6\033[K", m_suite,
+            m_suites, m_loopsDone, m_loops);
+    fflush(stderr);
+}
+
 void UnattendedRun::ShowProgress()
 {
     const double seconds =

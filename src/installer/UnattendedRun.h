@@ -26,6 +26,8 @@ class UnattendedRun : public Installation
   protected:
     void OnSuiteStart(int i, int n, const char* name) override;
     void OnLoopEnd(uint64_t bytes) override;
+    // On a terminal, the progress line says that the run waits for the disk.
+    void OnFinishing() override;
     // SIGINT, SIGTERM and SIGHUP, caught once the run begins.
     bool StopRequested() const override;
 

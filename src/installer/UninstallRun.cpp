@@ -1,7 +1,5 @@
 #include "UninstallRun.h"
 
-#include "QorPath.h"
-
 #include <cstdio>
 #include <vector>
 
@@ -46,7 +44,7 @@ int UninstallRun::Run(bool bYes)
         return kExitRefused;
     }
 
-    m_hLog = QorFileOpen((folder + "installer.log").c_str(), "ab");
+    OpenLog(folder + "installer.log", "ab");
     Log("*** Uninstall ***\r\n");
     std::vector<std::string> left;
     bool bWhole = true;

@@ -19,6 +19,7 @@ namespace
 const char kTitle[] = "Tessary RMX Installer";
 const char kWebLabel[] = "www.tessary.com";
 const char kWebAddress[] = "https://www.tessary.com";
+const char kFinishingLabel[] = "Finishing\xE2\x80\xA6";
 
 void Warn(HWINDOW hParent, const char* title, const char* msg, const char* button)
 {
@@ -158,6 +159,10 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
     case kMsgStart:
         InitInstaller();
         break;
+    case kMsgFinishing:
+        m_pLabel->SetLabel(kFinishingLabel);
+        m_pLabel->Redraw();
+        break;
     case kMsgRunOver:
         m_pLabel->SetLabel(FinalLabel().c_str());
         m_pProgress[0]->Hide();
@@ -193,6 +198,11 @@ void WMain::OnSuiteStart(int i, int n, const char* name)
 {
     m_pProgress[0]->SetLabel(name);
     m_pProgress[0]->SetValue((float)(i + 1) / (float)n);
+}
+
+void WMain::OnFinishing()
+{
+    PostWindowMsg(GetHandle(), kMsgFinishing, 0, 0);
 }
 
 void WMain::OnLoopStart(int j, int count, const char* path)

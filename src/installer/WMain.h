@@ -23,7 +23,8 @@ class WMain : public XWindow, public Installation, public QorThread, public XMes
     enum
     {
         kMsgStart = 5,  // start-up: the checks and the licence page
-        kMsgRunOver = 6 // the worker has finished: the final state
+        kMsgRunOver = 6, // the worker has finished: the final state
+        kMsgFinishing = 7 // the worker waits for the disk to hold what the run wrote
     };
     // Command numbers of the controls.
     enum
@@ -56,6 +57,8 @@ class WMain : public XWindow, public Installation, public QorThread, public XMes
     // The bars follow the run on the worker thread; they draw through posted redraws.
     void OnSuiteStart(int i, int n, const char* name) override;
     void OnLoopStart(int j, int count, const char* path) override;
+    // The status line says so, through the main thread; the bars stay full.
+    void OnFinishing() override;
     bool StopRequested() const override { return m_stopit.load() > 0; }
 
   private:

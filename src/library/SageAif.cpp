@@ -152,22 +152,28 @@ void SageAif::AddAudio(const short* pAudioL, const short* pAudioR, long count)
 
 bool SageAif::CloseAif()
 {
+    std::string temp;
+    if (!FinishAif(&temp))
+        return false;
+    if (QevFileRename(temp.c_str(), m_dest))
+        return true;
+    Failed(QorLastError());
+    QevFileDelete(temp.c_str());
+    return false;
+}
+
+bool SageAif::FinishAif(std::string* pTemp)
+{
     if (!IsOpen())
         return false;
     Flush();
     while (m_ChunkLevel > 0)
         CloseChunk();
-    char temp[sizeof m_path];
-    QorStrCopy(temp, sizeof temp, m_path);
-    bool ok = CloseRiff();
-    if (ok && !QevFileRename(temp, m_dest))
-    {
-        Failed(QorLastError());
-        ok = false;
-    }
-    if (!ok)
-        QevFileDelete(temp);
-    return ok;
+    *pTemp = m_path;
+    if (CloseRiff())
+        return true;
+    QevFileDelete(pTemp->c_str());
+    return false;
 }
 
 unsigned char* SageAif::dw2Ieee(unsigned long dw32, unsigned char* pIeee)

@@ -2,11 +2,12 @@
 #include "CExpRiff.h"
 #include "QorPathLimits.h"
 
+#include <string>
 #include <vector>
 
 // Writer of a loop's "Audio" file: AIFF with one COMM and one SSND chunk, samples as signed
 // 16-bit or 24-bit big-endian integers. The file is written under a temporary name and only
-// put in place by CloseAif.
+// put in place by CloseAif, or by the caller after FinishAif.
 class SageAif : public CExpRiff
 {
   public:
@@ -29,6 +30,10 @@ class SageAif : public CExpRiff
     // Patches the chunk sizes and puts the file in place; false, with nothing put in place,
     // when it was not created or any write failed.
     [[nodiscard]] bool CloseAif();
+    // Patches the chunk sizes and closes the file under its temporary name, *pTemp, for the
+    // caller to put in place once its bytes are on the disk; false, with the temporary file
+    // removed, when it was not created or any write failed.
+    [[nodiscard]] bool FinishAif(std::string* pTemp);
 
     // The sample rate as an 80-bit extended number into the 10 zeroed bytes at pIeee; only the
     // 16 most significant bits of the mantissa are kept. Returns pIeee.

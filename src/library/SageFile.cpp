@@ -3,6 +3,7 @@
 #include "QevUtils.h"
 #include "QorPath.h"
 #include "QorString.h"
+#include "QorSync.h"
 #include "TempPath.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 SageFile::SageFile()
     : m_level(0), m_bSimpleClose(false), m_hFile(nullptr), m_dest{}, m_destTemp{},
-      m_error(QorErr::kNone), m_lineBreak("\n")
+      m_error(QorErr::kNone), m_lineBreak("\n"), m_bSyncs(true)
 {
 }
 
@@ -66,6 +67,9 @@ bool SageFile::CloseFile()
         return false;
     }
     if (fflush(m_hFile) != 0 || ferror(m_hFile))
+        Failed(QorLastError());
+    // A data.xml replaces the one in place only once its own bytes are on the disk.
+    if (m_error == QorErr::kNone && m_bSyncs && !QorSyncStream(m_hFile))
         Failed(QorLastError());
     if (fclose(m_hFile) != 0)
         Failed(QorLastError());

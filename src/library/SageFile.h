@@ -22,9 +22,12 @@ class SageFile
     // Abandons a file still open, starts the file at path with its declaration line; false
     // when it cannot be created (every later write is then skipped).
     [[nodiscard]] bool OpenFile(const char* path);
-    // Puts the file in place; false, with nothing put in place, when it was not created or any
-    // write failed.
+    // Puts the file in place once its bytes are on the disk; false, with nothing put in place,
+    // when it was not created or any write or the sync failed.
     [[nodiscard]] bool CloseFile();
+    // With syncs off, CloseFile puts the file in place without waiting for the disk: for
+    // measuring the conversion itself. On after construction.
+    void SetSyncs(bool bOn) { m_bSyncs = bOn; }
     // Whether a write of the open file has failed.
     bool WriteFailed() const { return m_error != QorErr::kNone; }
     // Why the file could not be created, written or put in place: the first failure.
@@ -59,6 +62,7 @@ class SageFile
     char m_destTemp[kQorLongPathSize + 20]; // where it is written until then: m_dest and a suffix
     QorErr m_error;
     const char* m_lineBreak;
+    bool m_bSyncs;
 
   private:
     void Failed(QorErr err);

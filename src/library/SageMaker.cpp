@@ -166,6 +166,8 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
     m_bSuiteOpen = false;
     m_loopNames.clear();
     m_earlier.clear();
+    // An earlier suite never closed is not put in place.
+    m_batch.Discard();
     m_newFolders.clear();
     if (!folder || !name)
         return Fail({SageErr::kNoSuiteName});
@@ -287,9 +289,11 @@ bool SageMaker::RemoveSuite(const char* folder, const char* name, std::vector<st
     m_earlier.clear();
     QevFileDelete(data.c_str());
     RemoveIfEmpty(suite.substr(0, suite.size() - 1), left);
+    // Removed means removed on the disk.
+    const bool synced = SyncFoldersUp(suite);
     if (left->size() > before)
         return Fail({SageErr::kFilesStay});
-    return true;
+    return synced;
 }
 
 bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left)
@@ -297,7 +301,8 @@ bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left
     if (!EnterProduct(folder))
         return true;
     const std::string product = m_dir_dest.GetPath();
-    return RemoveIfEmpty(product.substr(0, product.size() - 1), left);
+    const bool removed = RemoveIfEmpty(product.substr(0, product.size() - 1), left);
+    return SyncFoldersUp(product) && removed;
 }
 
 bool SageMaker::CloseSuite()
@@ -309,6 +314,18 @@ bool SageMaker::CloseSuite()
         return Fail({SageErr::kSuiteNotOpen});
     m_bSuiteOpen = false;
     SageFile::CloseSuite();
+    // The audio files, under their names in folders whose names are on the disk too, before
+    // the data.xml that lists them.
+    QorErr err = FileError();
+    if (err == QorErr::kNone)
+    {
+        m_batch.AddFolder(QorFolderOf(m_dest));
+        m_batch.Commit(&err);
+    }
+    else
+        m_batch.Discard();
+    if (err != QorErr::kNone && m_error == QorErr::kNone)
+        m_error = err;
     if (!CloseFile())
     {
         FailFile(FileError());
@@ -316,7 +333,31 @@ bool SageMaker::CloseSuite()
         return false;
     }
     m_newFolders.clear();
-    return true;
+    return SyncFoldersUp(m_dest);
+}
+
+void SageMaker::SetSyncs(bool bOn)
+{
+    SageFile::SetSyncs(bOn);
+    m_batch.SetSyncs(bOn);
+}
+
+bool SageMaker::SyncFoldersUp(const std::string& path)
+{
+    if (!m_root[0])
+        return true;
+    const std::string top = QorFolderOf(std::string(m_root, strlen(m_root) - 1));
+    std::vector<std::string> folders;
+    for (std::string folder = QorFolderOf(path);;
+         folder = QorFolderOf(folder.substr(0, folder.size() - 1)))
+    {
+        if (QevDirExist(folder.c_str()))
+            folders.push_back(folder);
+        if (folder.size() <= top.size())
+            break;
+    }
+    QorErr err = QorErr::kNone;
+    return m_batch.SyncFolders(folders, &err) || FailFile(err);
 }
 
 void SageMaker::BaseLoopName(const char* path, char* name)
@@ -498,5 +539,9 @@ bool SageMaker::WriteAudio(const char* path, const LoopReader::Header& header)
         aif.AddAudio(frames, count);
     if (failure.code != SageErr::kNone)
         return Fail(failure);
-    return aif.CloseAif() || FailFile(aif.Error());
+    std::string temp;
+    if (!aif.FinishAif(&temp))
+        return FailFile(aif.Error());
+    m_batch.AddFile(temp, path);
+    return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "CDir.h"
+#include "DurableBatch.h"
 #include "LoopReader.h"
 #include "SageFailure.h"
 #include "SageFile.h"
@@ -72,10 +73,15 @@ class SageMaker : public SageFile
     [[nodiscard]] bool RemoveSuite(const char* folder, const char* name, std::vector<std::string>* left);
     // Removes the product folder when it is empty; whatever it still holds is listed in *left.
     [[nodiscard]] bool RemoveProduct(const char* folder, std::vector<std::string>* left);
-    // Ends the open suite; whether its data.xml was written completely and put in place. When it
-    // was not, the loop folders this suite created are removed again, so that no audio is left
+    // Ends the open suite; whether its data.xml was written completely and put in place. The
+    // loops' audio files are put in place here, once on the disk, and data.xml after them, so
+    // that a power cut at any moment leaves the suite as it was or whole. When it was not put
+    // in place, the loop folders this suite created are removed again, so that no audio is left
     // that no data.xml lists.
     [[nodiscard]] bool CloseSuite();
+    // With syncs off nothing waits for the disk: only for measuring the conversion itself. On
+    // after construction.
+    void SetSyncs(bool bOn);
     // Why the last call that failed did.
     const SageFailure& Failure() const { return m_failure; }
     // The same in words: "file missing", "disk full", "no permission", "path too long", "out of
@@ -117,6 +123,10 @@ class SageMaker : public SageFile
     [[nodiscard]] bool EnterProduct(const char* folder);
     // Removes the empty folder at path, else lists what it holds in *left; whether it went.
     bool RemoveIfEmpty(const std::string& path, std::vector<std::string>* left);
+    // Syncs the folder of path (path itself when it ends with a delimiter) and the folders above
+    // it up to and including the root's parent, each that exists; false with the reason when one
+    // fails.
+    bool SyncFoldersUp(const std::string& path);
     // Whether a name is taken in the open suite; compared byte for byte.
     bool NameTaken(const std::string& name) const;
     // Writes the audio file of the loop's frames as the reader gives them; false unless all of
@@ -147,4 +157,6 @@ class SageMaker : public SageFile
     std::vector<std::pair<std::string, std::string>> m_earlier;
     // Loop folders created for this suite, with their audio files.
     std::vector<std::pair<std::string, std::string>> m_newFolders;
+    // The suite's audio files, waiting under their temporary names for CloseSuite.
+    DurableBatch m_batch;
 };

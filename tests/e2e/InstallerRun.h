@@ -119,6 +119,8 @@ class InstallerRun
     void Signal(int sig);
 
     bool IsRunning();
+    // The running program's process; -1 once it has ended.
+    pid_t Pid() const { return m_pid; }
     // Waits for the program's end: its exit status; -1 when it was ended by a signal or did not
     // end in time (it is then killed).
     int WaitExit();

@@ -274,6 +274,23 @@ TEST_F(SageAifTest, FileAppearsOnlyWhenClosed)
     EXPECT_FALSE(aif.CloseAif());
 }
 
+TEST_F(SageAifTest, FinishedFileWaitsUnderItsTemporaryNameForItsCaller)
+{
+    ASSERT_TRUE(WriteFile(Path(), "earlier"));
+    SageAif aif;
+    ASSERT_TRUE(aif.CreateAif(Path().c_str(), 1, 44100, 1, 16));
+    const float one[1] = {0.5f};
+    aif.AddAudio(one, 1);
+    std::string temp;
+    ASSERT_TRUE(aif.FinishAif(&temp));
+    EXPECT_EQ(TempPath(), temp);
+    EXPECT_EQ(ReadFile(Path()), "earlier");
+    EXPECT_EQ(ReadFile(temp), Header(1, 1, 16, kRate44100, 2) + Bytes({0x3f, 0xff}));
+    // Closed: neither a second finish nor the writer's end takes it away.
+    EXPECT_FALSE(aif.FinishAif(&temp));
+    EXPECT_EQ(Listing(m_folder.Path()), (std::vector<std::string>{"Audio", kTemp}));
+}
+
 TEST_F(SageAifTest, OneWriterWritesOneFileAfterAnother)
 {
     std::string second = m_folder.Dir() + "Second";

@@ -8,6 +8,12 @@ const char* QorLeafName(const char* path)
     return delim ? delim + 1 : path;
 }
 
+std::string QorFolderOf(const std::string& path)
+{
+    const size_t delim = path.rfind(kQorPathDelim);
+    return delim == std::string::npos ? std::string() : path.substr(0, delim + 1);
+}
+
 bool QorReadFile(const char* path, std::string& bytes)
 {
     bytes.clear();

@@ -20,6 +20,8 @@ bool QorIsFolder(const char* path);
 std::string QorProgramPath();
 // The name after the last delimiter of path (path itself when it has none).
 const char* QorLeafName(const char* path);
+// The folder part of path: up to and including its last delimiter (empty when it has none).
+std::string QorFolderOf(const std::string& path);
 
 // fopen with a UTF-8 path; the mode's "b" or "t" keeps its meaning on every platform.
 [[nodiscard]] FILE* QorFileOpen(const char* path, const char* mode);
