@@ -11,7 +11,7 @@ constexpr bool kBlendsAlpha = false;
 // DrawTextSize's bottom for the font kinds 0 to 3: the cell's height less one.
 constexpr int kBaseline[4] = {13, 11, 13, 16};
 // A byte that belongs to no UTF-8 sequence is drawn (as U+FFFD) and measured.
-// Wine's MultiByteToWideChar drops it where Windows gives U+FFFD.
+// Under wine such a byte adds no width to the text (the Win32 half counts on U+FFFD).
 constexpr bool kInvalidBytesDrawn = false;
 // The cases that place text to the pixel hold the X11 half's layout (the Mac OS X table's
 // baselines, a left inset of 2, right justification). The Win32 half places GDI text by its cell

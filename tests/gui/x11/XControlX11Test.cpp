@@ -1,26 +1,19 @@
 // XControl with a background picture from a PNG file, as the X11 half loads it.
-#include <cairo.h>
-
 #include <string>
 
-#include "WindowTest.h"
+#include "ControlTestX11.h"
 #include "TempFolder.h"
+#include "WindowTest.h"
 #include "XPic.h"
 
 using namespace guitest;
+using namespace ctltest;
 
 TEST_F(ShownWindowTest, BackgroundPictureReplacesTheFill)
 {
     TempFolder temp;
     const std::string folder = temp.Path();
-    std::string path = folder + "/back.png";
-    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
-    cairo_t* cr = cairo_create(png);
-    cairo_set_source_rgb(cr, 0, 1, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    ASSERT_EQ(cairo_surface_write_to_png(png, path.c_str()), CAIRO_STATUS_SUCCESS);
-    cairo_surface_destroy(png);
+    ASSERT_TRUE(WritePng(folder + "/back.png", 8, 8, XColor(0, 255, 0, 255)));
     ASSERT_TRUE(XPic::SetFolder(folder.c_str()));
 
     TestControl* c = new TestControl(&window, XRect(50, 50, 69, 69), "c", nullptr);

@@ -11,7 +11,6 @@
 
 #include "QorWide.h"
 #include "XDrawLib.h"
-#include "XFourCC.h"
 #include "XWindowNative.h"
 
 namespace
@@ -21,14 +20,12 @@ long ModalKey(const MSG& msg)
 {
     switch (msg.wParam)
     {
+    // These keys' virtual-key codes are their characters' codes.
     case VK_RETURN:
-        return XFourCC("kEnt");
     case VK_ESCAPE:
-        return XFourCC("kEsc");
     case VK_BACK:
-        return XFourCC("kBck");
     case VK_TAB:
-        return XFourCC("kTab");
+        return XWindowNative::TranslateChar(msg.wParam);
     default:
         return XWindowNative::TranslateVirtualKey(msg.wParam);
     }
