@@ -229,7 +229,21 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     return starts;
 }
 
-double OnsetDetector::Tempo() const
+Material OnsetDetector::Heard() const
+{
+    return Material::Drums;
+}
+
+TempoReading OnsetDetector::Tempo(int) const
+{
+    TempoReading r;
+    const double bpm = TrackerBpm();
+    r.beats = uint64_t(std::llround(double(m_mono.size()) / m_rate * bpm / 60.0));
+    r.bpm = bpm;
+    return r;
+}
+
+double OnsetDetector::TrackerBpm() const
 {
     if (m_mono.empty())
         return 0.0;

@@ -259,24 +259,31 @@ std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectO
     return out;
 }
 
-// The loop's length in whole beats from aubio's tempo, as a number of bars (beats / numerator),
-// said on standard error; false when no tempo is heard.
+// The loop's length in whole beats as heard, as a number of bars (beats / numerator), said on
+// standard error with a warning when another length was heard almost as well; false when no
+// tempo is heard.
 bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
                   uint16_t sigNum, uint16_t sigDen, Decimal& bars)
 {
-    const double bpm = detector.Tempo();
-    if (!(bpm > 0.0))
+    const TempoReading reading = detector.Tempo(sigNum);
+    if (reading.beats == 0)
         return false;
-    const double seconds = double(frames) / rate;
-    const uint64_t beats = std::max<uint64_t>(1, uint64_t(std::llround(seconds * bpm / 60.0)));
-    bars.num = beats;
+    bars.num = reading.beats;
     bars.den = sigNum;
-    const uint128 tempo = TempoFromBars(bars, sigNum, sigDen, rate, frames);
     fprintf(stderr,
-            "quenzar-tool pack: %s: aubio hears %.1f BPM; the loop is taken as %llu beat%s of "
-            "1/%u, %s BPM (give --tempo or --bars to choose otherwise)\n",
-            input, bpm, (unsigned long long)beats, beats == 1 ? "" : "s", unsigned(sigDen),
-            Thousandths(tempo).c_str());
+            "quenzar-tool pack: %s: the loop is taken as %llu beat%s of 1/%u, %s BPM (give "
+            "--tempo or --bars to choose otherwise)\n",
+            input, (unsigned long long)reading.beats, reading.beats == 1 ? "" : "s",
+            unsigned(sigDen), Thousandths(TempoFromBars(bars, sigNum, sigDen, rate, frames)).c_str());
+    if (reading.close)
+    {
+        const Decimal other = {reading.runnerUp, sigNum};
+        fprintf(stderr,
+                "quenzar-tool pack: %s: warning: %llu beats, %s BPM, sound almost as likely; "
+                "check the tempo\n",
+                input, (unsigned long long)reading.runnerUp,
+                Thousandths(TempoFromBars(other, sigNum, sigDen, rate, frames)).c_str());
+    }
     return true;
 }
 
