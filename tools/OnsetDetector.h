@@ -49,7 +49,10 @@ class OnsetDetector
 
   private:
     double TrackerBpm() const;
-    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings) const;
+    std::vector<float> FluxEnvelope() const;
+    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
+    std::vector<float> Pitches() const;
+    std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
     uint64_t AttackStart(uint64_t onset, uint64_t lower) const;
     uint64_t BandRise(const std::vector<float>& band, float factor, uint64_t rise,
                       uint64_t lower) const;
