@@ -24,7 +24,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -245,7 +245,7 @@ struct Score
     int tempoClose = 0; // loops whose tempo reading was said to be close
     int loops = 0;
     int bars = 0;       // of all loops, in bars of their metre
-    double seconds = 0; // detection time (slices and tempo) of all loops
+    double seconds = 0; // processor time of detection (slices and tempo) of all loops
 };
 
 // With verbose, every hit without a start in its window or tolerance, and every start that
@@ -438,12 +438,11 @@ int main(int argc, char** argv)
     {
         const uint32_t seed = firstSeed + uint32_t(n);
         const BenchLoop loop = MakeFamilyLoop(family, kit, synth, seed);
-        const auto begin = std::chrono::steady_clock::now();
+        const std::clock_t begin = std::clock();
         const OnsetDetector detector(OnsetDetector::MonoMix(Quantised(loop.audio), 1, 16), kRate);
         const std::vector<uint64_t> starts = detector.SliceStarts(settings);
         const TempoReading tempo = detector.Tempo(loop.sigNum);
-        score.seconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        score.seconds += double(std::clock() - begin) / CLOCKS_PER_SEC;
         if (verbose)
             printf("loop %u: %d beats at %.0f BPM (%d/4, swing %.2f); heard %s, %llu beats "
                    "(%.1f BPM)%s\n",

@@ -15,7 +15,6 @@ struct AubioDeleter
 {
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
-    void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
     void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
     void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
     void operator()(cvec_t* c) const { del_cvec(c); }
@@ -194,7 +193,11 @@ std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitc
 
 Material OnsetDetector::Heard() const
 {
-    const std::vector<float> pitches = Pitches();
+    return HeardIn(Pitches());
+}
+
+Material OnsetDetector::HeardIn(const std::vector<float>& pitches)
+{
     size_t pitched = 0;
     for (float p : pitches)
         pitched += p > 0 ? 1 : 0;
@@ -206,11 +209,11 @@ Material OnsetDetector::Heard() const
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. Then earlier still where the low-mid
+// quieter than the decay it sounds over, but it is brighter. For drums, earlier still where the low-mid
 // and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push is dark
 // and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
 // transient. Never before `lower`.
-uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
+uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, bool melodic) const
 {
     const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
@@ -251,8 +254,12 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
            brightness(rise - block, rise) >
                brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    rise = BandRise(m_lowMid, 2.0f, rise, lower);
-    rise = BandRise(m_low, 3.0f, rise, lower);
+    // A note's low band swells from the note before it; only a drum's dark first push is sought.
+    if (!melodic)
+    {
+        rise = BandRise(m_lowMid, 2.0f, rise, lower);
+        rise = BandRise(m_low, 3.0f, rise, lower);
+    }
     return std::max(lower, back(rise, 4 * ms));
 }
 
@@ -291,7 +298,11 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     std::vector<uint64_t> starts{0};
     if (m_mono.empty())
         return starts;
-    const Material material = settings.material == Material::Heard ? Heard() : settings.material;
+    std::vector<float> pitches;
+    if (settings.material != Material::Drums)
+        pitches = Pitches();
+    const Material material =
+        settings.material == Material::Heard ? HeardIn(pitches) : settings.material;
     const bool melodic = material == Material::Melodic;
     DetectSettings used = settings;
     // A held note's vibrato and swells rise again and again; played notes are rarely this close.
@@ -301,11 +312,11 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     std::vector<uint64_t> onsets = AubioOnsets(used, melodic);
     std::vector<uint64_t> changes;
     if (melodic)
-        changes = PitchChanges(Pitches());
+        changes = PitchChanges(pitches);
     for (uint64_t onset : onsets)
     {
         const uint64_t lower = starts.size() == 1 ? 0 : starts.back() + gap / 2;
-        const uint64_t start = AttackStart(onset, lower);
+        const uint64_t start = AttackStart(onset, lower, melodic);
         // A hit at the very beginning is the first slice; hits closer than the gap are one.
         if (start >= starts.back() + std::max<uint64_t>(gap, 1) && start < m_mono.size())
             starts.push_back(start);
@@ -331,12 +342,12 @@ TempoReading OnsetDetector::Tempo(int beatsPerBar) const
     if (m_mono.empty())
         return TempoReading();
     const TempoEstimator estimator(FluxEnvelope(), double(m_mono.size()) / m_rate);
-    return estimator.Estimate(beatsPerBar, TrackerBpm());
+    return estimator.Estimate(beatsPerBar);
 }
 
 // The spectral flux below 1.5 kHz of the loop, one value a hop, over its second pass when played
 // twice, so that what sounds at its start is heard coming from its end. Below 1.5 kHz a kick,
-// a snare's body and the notes of a line count; hats and cymbals, as strong as they in the whole
+// a snare's body and the notes of a line count; hats and cymbals, as strong as those in the whole
 // spectrum, would make every 8th a beat.
 std::vector<float> OnsetDetector::FluxEnvelope() const
 {
@@ -372,21 +383,3 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
     return envelope;
 }
 
-double OnsetDetector::TrackerBpm() const
-{
-    if (m_mono.empty())
-        return 0.0;
-    const uint_t hop = HopFor(m_rate);
-    // A loop repeats: played over and over for at least 12 s, the tracker has beats to follow.
-    const size_t want = size_t(m_rate) * 12;
-    std::vector<float> repeated;
-    repeated.reserve(want + m_mono.size());
-    while (repeated.size() < want)
-        repeated.insert(repeated.end(), m_mono.begin(), m_mono.end());
-    AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", hop * 4, hop, m_rate));
-    AubioPtr<fvec_t> out(new_fvec(1));
-    if (!tempo || !out)
-        return 0.0;
-    FeedHops(repeated, hop, 0, [&](fvec_t* in) { aubio_tempo_do(tempo.get(), in, out.get()); });
-    return double(aubio_tempo_get_bpm(tempo.get()));
-}

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-// Slice starts found in played audio. aubio finds the hits; each start is then moved back to
-// where its attack rises from the level before it, so that no slice cuts its own transient.
 // What the audio is, as far as slicing goes: hits that decay (drums) or notes with pitch.
 enum class Material
 {
@@ -28,6 +26,9 @@ struct TempoReading
     bool close = false;    // the runner-up was heard almost as well
 };
 
+// Slice starts found in played audio. aubio finds the hits (for notes also yin's changes of
+// pitch, which a legato line may give no other sign of); each start is then moved back to where
+// its attack rises from the level before it, so that no slice cuts its own transient.
 class OnsetDetector
 {
   public:
@@ -38,7 +39,7 @@ class OnsetDetector
     // slices cover the whole loop.
     std::vector<uint64_t> SliceStarts(const DetectSettings& settings) const;
 
-    // Whether the audio sounds like drums or like notes with pitch.
+    // Whether the audio sounds like drums or like notes: notes when most of it has a clear pitch.
     Material Heard() const;
 
     // The loop's length in whole beats (beatsPerBar to the bar) and so its tempo.
@@ -48,12 +49,12 @@ class OnsetDetector
     static std::vector<float> MonoMix(const std::vector<int32_t>& samples, int channels, int bits);
 
   private:
-    double TrackerBpm() const;
     std::vector<float> FluxEnvelope() const;
     std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
     std::vector<float> Pitches() const;
+    static Material HeardIn(const std::vector<float>& pitches);
     std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
-    uint64_t AttackStart(uint64_t onset, uint64_t lower) const;
+    uint64_t AttackStart(uint64_t onset, uint64_t lower, bool melodic) const;
     uint64_t BandRise(const std::vector<float>& band, float factor, uint64_t rise,
                       uint64_t lower) const;
 

@@ -49,8 +49,8 @@ const char kHelp[] =
     "                      creator information (UTF-8, at most 255 bytes, one line)\n"
     "\n"
     "At least one of --tempo and --bars is needed, except with --detect: then the loop is taken\n"
-    "as the whole number of beats (of whole bars, 60 to 200 BPM) that its onsets and aubio's\n"
-    "beat tracker fit best; what was chosen is said on standard error, with a warning when\n"
+    "as the whole number of beats (of whole bars, 60 to 200 BPM) whose grid its onsets fit\n"
+    "best; what was chosen is said on standard error, with a warning when\n"
     "another number fits almost as well. Without --bars the length follows from\n"
     "the tempo and the audio's duration. Values are rounded half away from zero.\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";

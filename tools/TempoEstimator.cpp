@@ -9,7 +9,6 @@ const double kSlowest = 60.0, kFastest = 200.0; // BPM
 // Weights chosen on the tuning set.
 const double kPreferredBpm = 110.0;
 const double kTempoPull = 0.15;   // per octave squared away from the preferred tempo
-const double kTrackerAgrees = 0.25;
 const double kNotWholeBars = 1.0;
 const double kOddBars = 0.08;     // 3, 5, 6, 7 bars: rarer than 1, 2, 4, 8
 const double kClose = 0.05;       // scores nearer than this are said to be close
@@ -38,7 +37,7 @@ float TempoEstimator::Peak(double seconds, double reach) const
     return p;
 }
 
-double TempoEstimator::Score(uint64_t beats, int beatsPerBar, double trackerBpm) const
+double TempoEstimator::Score(uint64_t beats, int beatsPerBar) const
 {
     const double beat = m_loopSeconds / double(beats);
     const double bpm = 60.0 / beat;
@@ -51,8 +50,6 @@ double TempoEstimator::Score(uint64_t beats, int beatsPerBar, double trackerBpm)
     }
     double score = (on - between) / double(beats);
     score -= kTempoPull * std::pow(std::log2(bpm / kPreferredBpm), 2.0);
-    if (trackerBpm > 0)
-        score += kTrackerAgrees * std::exp(-std::pow(std::log2(bpm / trackerBpm) / 0.04, 2.0));
     const uint64_t perBar = uint64_t(std::max(1, beatsPerBar));
     if (beats % perBar != 0)
         score -= kNotWholeBars;
@@ -65,7 +62,7 @@ double TempoEstimator::Score(uint64_t beats, int beatsPerBar, double trackerBpm)
     return score;
 }
 
-TempoReading TempoEstimator::Estimate(int beatsPerBar, double trackerBpm) const
+TempoReading TempoEstimator::Estimate(int beatsPerBar) const
 {
     TempoReading reading;
     if (m_envelope.empty() || !(m_loopSeconds > 0))
@@ -75,7 +72,7 @@ TempoReading TempoEstimator::Estimate(int beatsPerBar, double trackerBpm) const
     double best = -1e9, second = -1e9;
     for (uint64_t beats = fewest; beats <= most; ++beats)
     {
-        const double s = Score(beats, beatsPerBar, trackerBpm);
+        const double s = Score(beats, beatsPerBar);
         if (s > best)
         {
             second = best;

@@ -7,8 +7,9 @@
 // usually of bars, at 60 to 200 BPM, and starts on its first beat, so every candidate count
 // fixes a grid of beats. Each is scored by how much more the onsets' strength sits on its beats
 // than halfway between them (the metre: a beat's hit is stronger than the notes between beats,
-// and a half-tempo grid has as strong hits halfway), by a beat tracker's tempo when it agrees,
-// and by whole bars.
+// and a half-tempo grid has as strong hits halfway), by whole bars, and by how near the tempo is
+// to the most common ones. (aubio's beat tracker, as a vote or to settle close calls, made more
+// loops wrong than right on the tuning set.)
 class TempoEstimator
 {
   public:
@@ -16,11 +17,10 @@ class TempoEstimator
     // loopSeconds: the loop's duration.
     TempoEstimator(std::vector<float> envelope, double loopSeconds);
 
-    // trackerBpm: a beat tracker's tempo, 0 for none.
-    TempoReading Estimate(int beatsPerBar, double trackerBpm) const;
+    TempoReading Estimate(int beatsPerBar) const;
 
   private:
-    double Score(uint64_t beats, int beatsPerBar, double trackerBpm) const;
+    double Score(uint64_t beats, int beatsPerBar) const;
     float Peak(double seconds, double reach) const;
 
     std::vector<float> m_envelope; // largest value 1
