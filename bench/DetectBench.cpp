@@ -324,8 +324,8 @@ struct Family
 };
 
 const Family kFamilies[] = {
-    {"drums", 0.010}, {"plucked", 0.010}, {"sustained", 0.020}, {"legato", 0.030},
-    {"layered", 0.010},
+    {"drums", 0.010},  {"plucked", 0.010}, {"sustained", 0.020},
+    {"legato", 0.030}, {"layered", 0.010},
 };
 
 // The loop of a seed for a family; drums and layered ones are two bars of the kit.
@@ -393,8 +393,8 @@ int main(int argc, char** argv)
             wav = value;
         else
         {
-            fprintf(stderr, "detect_bench: unknown option %s %s\n%s", flag.c_str(),
-                    value.c_str(), kUsage);
+            fprintf(stderr, "detect_bench: unknown option %s %s\n%s", flag.c_str(), value.c_str(),
+                    kUsage);
             return 2;
         }
     }
@@ -448,8 +448,7 @@ int main(int argc, char** argv)
                    "(%.1f BPM)%s\n",
                    seed, loop.beats, loop.bpm, loop.sigNum, loop.swing,
                    detector.Heard() == Material::Drums ? "drums" : "melodic",
-                   (unsigned long long)tempo.beats, tempo.bpm,
-                   tempo.close ? " close" : "");
+                   (unsigned long long)tempo.beats, tempo.bpm, tempo.close ? " close" : "");
         Measure(loop, starts, score, verbose);
         score.tempoRight += tempo.beats == uint64_t(loop.beats) ? 1 : 0;
         score.tempoClose += tempo.close ? 1 : 0;
@@ -461,8 +460,8 @@ int main(int argc, char** argv)
     const double f = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
     printf("| %-9s | %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %3.0f ms | %7.2f %% | "
            "%6.1f %% | %5d | %8.2f |\n",
-           family.c_str(), set.c_str(), score.loops, score.hits, score.starts, precision, recall,
-           f, score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
+           family.c_str(), set.c_str(), score.loops, score.hits, score.starts, precision, recall, f,
+           score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
            100.0 * score.tempoRight / std::max(1, score.loops), score.tempoClose,
            2000.0 * score.seconds / std::max(1, score.bars));
     return 0;

@@ -90,7 +90,8 @@ std::vector<float> FluidRenderer::Render(std::vector<FluidNote>& notes, size_t f
         fluid_synth_program_select(m_synth.get(), int(c >= 9 ? c + 1 : c), unsigned(m_font), 0,
                                    unsigned(programs[c]));
     // Offs before ons at the same frame, so that a note repeated at once sounds again.
-    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b)
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event& a, const Event& b)
                      { return a.frame != b.frame ? a.frame < b.frame : !a.on && b.on; });
     size_t at = 0;
     for (const Event& e : events)

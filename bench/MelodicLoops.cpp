@@ -14,21 +14,26 @@ struct Instrument
 };
 
 const Instrument kPlucked[] = {
-    {33, "finger bass", 28, 52},   {34, "picked bass", 28, 52},   {36, "slap bass", 28, 52},
-    {38, "synth bass", 28, 52},    {24, "nylon guitar", 40, 76},  {25, "steel guitar", 40, 76},
-    {28, "muted guitar", 40, 72},  {30, "distorted guitar", 40, 72}, {0, "piano", 40, 84},
-    {4, "electric piano", 40, 84}, {11, "vibraphone", 53, 89},    {12, "marimba", 48, 84},
-    {13, "xylophone", 60, 96},     {46, "harp", 40, 84},          {84, "synth pluck", 48, 76},
+    {33, "finger bass", 28, 52},  {34, "picked bass", 28, 52},
+    {36, "slap bass", 28, 52},    {38, "synth bass", 28, 52},
+    {24, "nylon guitar", 40, 76}, {25, "steel guitar", 40, 76},
+    {28, "muted guitar", 40, 72}, {30, "distorted guitar", 40, 72},
+    {0, "piano", 40, 84},         {4, "electric piano", 40, 84},
+    {11, "vibraphone", 53, 89},   {12, "marimba", 48, 84},
+    {13, "xylophone", 60, 96},    {46, "harp", 40, 84},
+    {84, "synth pluck", 48, 76},
 };
 const Instrument kSustained[] = {
-    {16, "drawbar organ", 36, 84}, {19, "church organ", 36, 84}, {48, "strings", 40, 84},
+    {16, "drawbar organ", 36, 84}, {19, "church organ", 36, 84},  {48, "strings", 40, 84},
     {49, "slow strings", 40, 84},  {50, "synth strings", 40, 84}, {89, "warm pad", 40, 80},
     {90, "polysynth pad", 40, 80}, {95, "sweep pad", 40, 80},     {56, "trumpet", 55, 82},
     {61, "brass section", 45, 80}, {62, "synth brass", 40, 80},   {80, "square lead", 48, 84},
     {81, "saw lead", 48, 84},
 };
 const Instrument kBasses[] = {
-    {33, "finger bass", 28, 52}, {34, "picked bass", 28, 52}, {36, "slap bass", 28, 52},
+    {33, "finger bass", 28, 52},
+    {34, "picked bass", 28, 52},
+    {36, "slap bass", 28, 52},
     {38, "synth bass", 28, 52},
 };
 
@@ -41,14 +46,17 @@ class Maker
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(m_rng) < p; }
     int Pick(int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(m_rng)); }
-    double Between(double a, double b) { return std::uniform_real_distribution<double>(a, b)(m_rng); }
+    double Between(double a, double b)
+    {
+        return std::uniform_real_distribution<double>(a, b)(m_rng);
+    }
 
     // Louder on the bar's first beat, then on beats, softest between them.
     int Velocity(int step, int stepsPerBeat, int sigNum)
     {
         const int layer = step % (stepsPerBeat * sigNum) == 0 ? 3 + Pick(2)
-                          : step % stepsPerBeat == 0         ? 2 + Pick(2)
-                                                             : Pick(3);
+                          : step % stepsPerBeat == 0          ? 2 + Pick(2)
+                                                              : Pick(3);
         return kVelocities[layer];
     }
 
@@ -114,8 +122,9 @@ std::vector<FluidNote> Notes(Maker& m, const BenchLoop& loop, const Instrument& 
     for (int s = 0; s < steps; ++s)
     {
         const bool beat = s % stepsPerBeat == 0;
-        const double p = !rests ? 1.0 : pattern == Pattern::Chords ? (beat ? 0.6 : 0.15)
-                                                                   : (beat ? 0.85 : 0.5);
+        const double p = !rests                       ? 1.0
+                         : pattern == Pattern::Chords ? (beat ? 0.6 : 0.15)
+                                                      : (beat ? 0.85 : 0.5);
         if (s == 0 || m.Chance(p))
             playing.push_back(s);
     }
@@ -139,7 +148,8 @@ std::vector<FluidNote> Notes(Maker& m, const BenchLoop& loop, const Instrument& 
                 degree += m.Chance(0.7) ? (m.Chance(0.5) ? 1 : -1) : (m.Chance(0.5) ? 3 : -3);
             degree = std::max(-3, std::min(9, degree));
             if (i == 0 || m.ScaleKey(inst, root, degree) != before)
-                notes.push_back({at, length, inst.program, m.ScaleKey(inst, root, degree), velocity});
+                notes.push_back(
+                    {at, length, inst.program, m.ScaleKey(inst, root, degree), velocity});
             break;
         }
         case Pattern::Repeated:
@@ -149,13 +159,15 @@ std::vector<FluidNote> Notes(Maker& m, const BenchLoop& loop, const Instrument& 
         {
             const int base = m.Pick(4);
             for (int d : {0, 2, 4})
-                notes.push_back({at, length, inst.program, m.ScaleKey(inst, root, base + d), velocity});
+                notes.push_back(
+                    {at, length, inst.program, m.ScaleKey(inst, root, base + d), velocity});
             break;
         }
         case Pattern::Arpeggio:
         {
             static const int kUp[] = {0, 2, 4, 5, 7, 5, 4, 2};
-            notes.push_back({at, length, inst.program, m.ScaleKey(inst, root, kUp[i % 8]), velocity});
+            notes.push_back(
+                {at, length, inst.program, m.ScaleKey(inst, root, kUp[i % 8]), velocity});
             break;
         }
         }
@@ -255,9 +267,8 @@ void AddBassLine(FluidRenderer& synth, uint32_t seed, float gain, BenchLoop& loo
     m.m_major = m.Chance(0.5);
     const Instrument& inst = kBasses[m.Pick(4)];
     const int grid = loop.bpm < 125 && m.Chance(0.5) ? 4 : 2;
-    const std::vector<FluidNote> notes =
-        Notes(m, loop, inst, m.Chance(0.7) ? Pattern::Line : Pattern::Repeated, grid, 0.5, 1.0,
-              true);
+    const std::vector<FluidNote> notes = Notes(
+        m, loop, inst, m.Chance(0.7) ? Pattern::Line : Pattern::Repeated, grid, 0.5, 1.0, true);
     Play(synth, notes, inst.name, loop, gain, 0.030);
     Master(loop);
 }

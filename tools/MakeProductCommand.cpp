@@ -370,10 +370,9 @@ std::string Figure(const Suite& s, const Loop& loop)
     const std::string caption =
         Html(loop.name) + " (" + loop.summary + ")" +
         (loop.doubt.empty() ? "" : " <strong class=\"doubt\">" + Html(loop.doubt) + "</strong>");
-    return "<figure" + std::string(loop.doubt.empty() ? "" : " class=\"doubt\"") +
-           "><img src=\"" + Html(UrlPath(PngPath(s, loop))) +
-           "\" width=\"800\" height=\"200\" alt=\"" + Html(loop.name) + "\"><figcaption>" +
-           caption + "</figcaption></figure>\n";
+    return "<figure" + std::string(loop.doubt.empty() ? "" : " class=\"doubt\"") + "><img src=\"" +
+           Html(UrlPath(PngPath(s, loop))) + "\" width=\"800\" height=\"200\" alt=\"" +
+           Html(loop.name) + "\"><figcaption>" + caption + "</figcaption></figure>\n";
 }
 
 // Loops whose tempo was a close call come first, under their own heading, then every suite.

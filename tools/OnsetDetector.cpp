@@ -107,8 +107,7 @@ std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, i
     return mono;
 }
 
-std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings,
-                                                 bool melodic) const
+std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings, bool melodic) const
 {
     // Drums: two of aubio's detection functions, measured best together: the spectral one ("kl")
     // finds most hits, the energy one the low drums it passes over. A hit both find is one slice.
@@ -209,9 +208,9 @@ Material OnsetDetector::HeardIn(const std::vector<float>& pitches)
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. For drums, earlier still where the low-mid
-// and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push is dark
-// and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
+// quieter than the decay it sounds over, but it is brighter. For drums, earlier still where the
+// low-mid and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push
+// is dark and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
 // transient. Never before `lower`.
 uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, bool melodic) const
 {
@@ -382,4 +381,3 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
              });
     return envelope;
 }
-

@@ -95,12 +95,12 @@ bool IsOneLineText(const char* text)
 int ParseArguments(int argc, char** argv, PackOptions& o)
 {
     const ToolValueOption options[] = {
-        {"-o", &o.output},        {"--tempo", &o.tempo},
-        {"--bars", &o.bars},      {"--sig", &o.sig},
-        {"--slices", &o.slices},  {"--grid", &o.grid},
-        {"--name", &o.name},      {"--copyright", &o.copyright},
-        {"--url", &o.url},        {"--sensitivity", &o.sensitivity},
-        {"--min-gap", &o.minGap}, {"--snap", &o.snap},
+        {"-o", &o.output},           {"--tempo", &o.tempo},
+        {"--bars", &o.bars},         {"--sig", &o.sig},
+        {"--slices", &o.slices},     {"--grid", &o.grid},
+        {"--name", &o.name},         {"--copyright", &o.copyright},
+        {"--url", &o.url},           {"--sensitivity", &o.sensitivity},
+        {"--min-gap", &o.minGap},    {"--snap", &o.snap},
         {"--material", &o.material},
     };
     for (int i = 1; i < argc; ++i)
@@ -246,8 +246,8 @@ int ParseDetectOptions(const PackOptions& o, DetectOptions& d)
                                                     "10000: ") +
                                             o.snap);
     if (o.material && strcmp(o.material, "drums") != 0 && strcmp(o.material, "melodic") != 0)
-        return ToolUsageError(kCommand, std::string("--material: drums or melodic, not ") +
-                                            o.material);
+        return ToolUsageError(kCommand,
+                              std::string("--material: drums or melodic, not ") + o.material);
     if (o.material)
         d.settings.material = o.material[0] == 'd' ? Material::Drums : Material::Melodic;
     if (o.grid && (!ParseCount(o.grid, d.grid) || d.grid < 1))
@@ -289,7 +289,8 @@ bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t fra
             "quenzar-tool pack: %s: the loop is taken as %llu beat%s of 1/%u, %s BPM (give "
             "--tempo or --bars to choose otherwise)\n",
             input, (unsigned long long)reading.beats, reading.beats == 1 ? "" : "s",
-            unsigned(sigDen), Thousandths(TempoFromBars(bars, sigNum, sigDen, rate, frames)).c_str());
+            unsigned(sigDen),
+            Thousandths(TempoFromBars(bars, sigNum, sigDen, rate, frames)).c_str());
     if (reading.close)
     {
         const Decimal other = {reading.runnerUp, sigNum};

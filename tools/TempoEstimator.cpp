@@ -8,19 +8,18 @@ namespace
 const double kSlowest = 60.0, kFastest = 200.0; // BPM
 // Weights chosen on the tuning set.
 const double kPreferredBpm = 110.0;
-const double kTempoPull = 0.15;   // per octave squared away from the preferred tempo
+const double kTempoPull = 0.15; // per octave squared away from the preferred tempo
 const double kNotWholeBars = 1.0;
-const double kOddBars = 0.08;     // 3, 5, 6, 7 bars: rarer than 1, 2, 4, 8
-const double kClose = 0.05;       // scores nearer than this are said to be close
+const double kOddBars = 0.08; // 3, 5, 6, 7 bars: rarer than 1, 2, 4, 8
+const double kClose = 0.05;   // scores nearer than this are said to be close
 } // namespace
 
 TempoEstimator::TempoEstimator(std::vector<float> envelope, double loopSeconds)
     : m_envelope(std::move(envelope)), m_loopSeconds(loopSeconds),
       m_hopSeconds(m_envelope.empty() ? 1.0 : loopSeconds / double(m_envelope.size()))
 {
-    const float top = m_envelope.empty()
-                          ? 0.0f
-                          : *std::max_element(m_envelope.begin(), m_envelope.end());
+    const float top =
+        m_envelope.empty() ? 0.0f : *std::max_element(m_envelope.begin(), m_envelope.end());
     for (float& e : m_envelope)
         e = top > 0 ? e / top : 0.0f;
 }
@@ -67,7 +66,8 @@ TempoReading TempoEstimator::Estimate(int beatsPerBar) const
     TempoReading reading;
     if (m_envelope.empty() || !(m_loopSeconds > 0))
         return reading;
-    const uint64_t fewest = std::max<uint64_t>(1, uint64_t(std::ceil(m_loopSeconds * kSlowest / 60)));
+    const uint64_t fewest =
+        std::max<uint64_t>(1, uint64_t(std::ceil(m_loopSeconds * kSlowest / 60)));
     const uint64_t most = uint64_t(std::floor(m_loopSeconds * kFastest / 60));
     double best = -1e9, second = -1e9;
     for (uint64_t beats = fewest; beats <= most; ++beats)

@@ -60,5 +60,5 @@ int ToolTakeValue(const char* command, const ToolValueOption* options, size_t co
 
 // Reads the arguments "PATH [--json]" of a command; what names the path in the usage line
 // ("file", "path"). Returns kToolSuccess, or kToolBadUsage after that line.
-int ToolPathAndJson(const char* command, const char* what, int argc, char** argv,
-                    const char** path, bool* json);
+int ToolPathAndJson(const char* command, const char* what, int argc, char** argv, const char** path,
+                    bool* json);

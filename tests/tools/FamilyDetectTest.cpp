@@ -45,8 +45,10 @@ BenchLoop DrumsWithBass(FluidRenderer& synth)
                              hat = KitHit("HatClosed-Med.wav");
     for (int step = 0; step < 16; ++step)
     {
-        const std::vector<const std::vector<float>*> here = {
-            step % 4 == 0 ? &kick : step % 4 == 2 ? &snare : &hat, &hat};
+        const std::vector<const std::vector<float>*> here = {step % 4 == 0   ? &kick
+                                                             : step % 4 == 2 ? &snare
+                                                                             : &hat,
+                                                             &hat};
         const size_t at = size_t(step) * size_t(0.3 * kBenchRate);
         size_t attack = loop.audio.size();
         for (const auto* h : here)
@@ -104,8 +106,7 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
     ASSERT_TRUE(synth.Ok()) << kSoundFont << " (scripts/bootstrap installs fluid-soundfont-gm)";
     const Case cases[] = {
         {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.90, Material::Melodic},
-        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.90,
-         Material::Melodic},
+        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.90, Material::Melodic},
         {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.45, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
