@@ -72,8 +72,8 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
 // Chosen on the tuning set.
 const float kPitchSure = 0.8f;     // yin's confidence from which a pitch is taken
 const double kTonalShare = 0.75;   // share of hops with a sure pitch from which notes are heard
-const size_t kPitchSteadyHops = 6; // a pitch held this long is a note
-const uint64_t kPitchLagHops = 4;  // how late a steady new pitch is reported
+const size_t kPitchSteadyHops = 3; // a pitch held this long (in two-hop steps) is a note
+const uint64_t kPitchLagHops = 2;  // how late a steady new pitch is reported, the same way
 const double kNoteGapMs = 70.0;    // the least gap between notes
 const double kPitchNearMs = 60.0;  // a pitch change this near an attack found is that attack
 } // namespace
@@ -142,12 +142,13 @@ std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings,
     return found;
 }
 
-// yin's pitch (MIDI note numbers) a hop, 0 where it is unsure or the audio is quiet; yin's fast
-// form, since aubio's yinfft reports no confidence.
+// yin's pitch (MIDI note numbers) every two hops, 0 where it is unsure or the audio is quiet;
+// yin's fast form, since aubio's yinfft reports no confidence. Two hops (12 ms at 44.1 kHz) are
+// fine enough for a note's change and halve the work.
 std::vector<float> OnsetDetector::Pitches() const
 {
-    const uint_t hop = HopFor(m_rate);
-    AubioPtr<aubio_pitch_t> pitch(new_aubio_pitch("yinfast", hop * 8, hop, m_rate));
+    const uint_t hop = 2 * HopFor(m_rate);
+    AubioPtr<aubio_pitch_t> pitch(new_aubio_pitch("yinfast", hop * 4, hop, m_rate));
     AubioPtr<fvec_t> out(new_fvec(1));
     if (!pitch || !out)
         return {};
@@ -164,12 +165,12 @@ std::vector<float> OnsetDetector::Pitches() const
     return pitches;
 }
 
-// Where a new pitch holds for kPitchSteadyHops after another pitch held: a legato line's next
+// Where a new pitch holds for kPitchSteadyHops steps after another pitch held: a legato line's next
 // note, which neither level nor spectrum may mark. A jump of an octave is yin's error, not a
 // note. Placed where the analysis window first reaches the new note.
 std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitches) const
 {
-    const uint64_t hop = HopFor(m_rate);
+    const uint64_t hop = 2 * uint64_t(HopFor(m_rate));
     std::vector<uint64_t> changes;
     float held = 0.0f;
     for (size_t i = 0; i + kPitchSteadyHops <= pitches.size(); ++i)
@@ -344,10 +345,9 @@ TempoReading OnsetDetector::Tempo(int beatsPerBar) const
     return estimator.Estimate(beatsPerBar);
 }
 
-// The spectral flux below 1.5 kHz of the loop, one value a hop, over its second pass when played
-// twice, so that what sounds at its start is heard coming from its end. Below 1.5 kHz a kick,
-// a snare's body and the notes of a line count; hats and cymbals, as strong as those in the whole
-// spectrum, would make every 8th a beat.
+// The spectral flux below 1.5 kHz of the loop, one value a hop, as the loop sounds when played
+// over and over. Below 1.5 kHz a kick, a snare's body and the notes of a line count; hats and
+// cymbals, as strong as those in the whole spectrum, would make every 8th a beat.
 std::vector<float> OnsetDetector::FluxEnvelope() const
 {
     const uint_t hop = HopFor(m_rate);
@@ -358,13 +358,18 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
         return {};
     const size_t bins = std::min<size_t>(spectrum->length, size_t(1500.0 * window / m_rate));
     std::vector<float> previous(bins, 0.0f);
-    std::vector<float> twice(m_mono);
-    twice.insert(twice.end(), m_mono.begin(), m_mono.end());
-    // The analysis window reports a hop late: its centre is half a window after its first frame.
+    // The loop's last window before it, so that its start is heard coming from its end, and
+    // its first frames after it, for the last centres.
     const size_t lead = window / 2 - hop;
+    const size_t pre = std::min<size_t>(window, m_mono.size());
+    std::vector<float> wrapped(m_mono.end() - long(pre), m_mono.end());
+    wrapped.insert(wrapped.end(), m_mono.begin(), m_mono.end());
+    wrapped.insert(wrapped.end(), m_mono.begin(),
+                   m_mono.begin() + long(std::min(lead, m_mono.size())));
     std::vector<float> envelope;
     size_t at = 0;
-    FeedHops(twice, hop, lead,
+    // The analysis window reports a hop late: its centre is half a window after its first frame.
+    FeedHops(wrapped, hop, 0,
              [&](fvec_t* in)
              {
                  aubio_pvoc_do(pvoc.get(), in, spectrum.get());
@@ -375,7 +380,7 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
                      previous[k] = spectrum->norm[k];
                  }
                  const size_t centre = at >= lead ? at - lead : 0;
-                 if (centre >= m_mono.size() && centre < twice.size())
+                 if (centre >= pre && centre < pre + m_mono.size())
                      envelope.push_back(flux);
                  at += hop;
              });
