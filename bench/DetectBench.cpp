@@ -14,8 +14,10 @@
 // The tuning set (seeds 1..N) is what the defaults were chosen on. The held-out sets were not
 // looked at while choosing, each first measured on a finished version: held-out (seeds from
 // 100001) on the first two, fresh (from 200001) on the third, fresh-2 (from 300001) on the
-// fourth, the band walk back; the melodic families' held-out sets on the fifth. --wav writes a
-// 4-bar drum loop for timing pack itself.
+// fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
+// every held-out set was measured three times, never to choose a value: on the first working
+// version, on one stopped after the drum sets, and on the final one. --wav writes a 4-bar drum
+// loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
 #include "MelodicLoops.h"
