@@ -15,9 +15,9 @@
 // looked at while choosing, each first measured on a finished version: held-out (seeds from
 // 100001) on the first two, fresh (from 200001) on the third, fresh-2 (from 300001) on the
 // fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
-// every held-out set was measured three times, never to choose a value: on the first working
-// version, on one stopped after the drum sets, and on the final one. --wav writes a 4-bar drum
-// loop for timing pack itself.
+// the held-out sets were measured, never to choose a value, on the first working version and
+// on the final one, and drums' held-out and fresh also on one version between them. --wav
+// writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
 #include "MelodicLoops.h"
