@@ -69,13 +69,15 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
         step(in.get());
     }
 }
+
 // Chosen on the tuning set.
-const float kPitchSure = 0.8f;     // yin's confidence from which a pitch is taken
-const double kTonalShare = 0.75;   // share of hops with a sure pitch from which notes are heard
-const size_t kPitchSteadyHops = 3; // a pitch held this long (in two-hop steps) is a note
-const uint64_t kPitchLagHops = 2;  // how late a steady new pitch is reported, the same way
-const double kNoteGapMs = 70.0;    // the least gap between notes
-const double kPitchNearMs = 60.0;  // a pitch change this near an attack found is that attack
+const float kPitchSure = 0.8f;       // yin's confidence from which a pitch is taken
+const double kLineUnderShare = 0.35; // share of hops with a sure pitch: a line under drums
+const double kTonalShare = 0.75;     // share of hops with a sure pitch from which notes are heard
+const size_t kPitchSteadyHops = 3;   // a pitch held this long (in two-hop steps) is a note
+const uint64_t kPitchLagHops = 2;    // how late a steady new pitch is reported, the same way
+const double kNoteGapMs = 70.0;      // the least gap between notes
+const double kPitchNearMs = 60.0;    // a pitch change this near an attack found is that attack
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -193,27 +195,26 @@ std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitc
 
 Material OnsetDetector::Heard() const
 {
-    return HeardIn(Pitches());
+    return PitchedShare(Pitches()) >= kTonalShare ? Material::Melodic : Material::Drums;
 }
 
-Material OnsetDetector::HeardIn(const std::vector<float>& pitches)
+double OnsetDetector::PitchedShare(const std::vector<float>& pitches)
 {
     size_t pitched = 0;
     for (float p : pitches)
         pitched += p > 0 ? 1 : 0;
-    return double(pitched) >= kTonalShare * double(pitches.size()) ? Material::Melodic
-                                                                   : Material::Drums;
+    return pitches.empty() ? 0.0 : double(pitched) / double(pitches.size());
 }
 
 // The attack of the hit that aubio placed near `onset`, at half a millisecond's resolution.
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. For drums, earlier still where the
-// low-mid and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push
+// quieter than the decay it sounds over, but it is brighter. Then, in the bands asked for,
+// earlier still where the low-mid and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push
 // is dark and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
 // transient. Never before `lower`.
-uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, bool melodic) const
+uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, Bands bands) const
 {
     const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
@@ -254,12 +255,10 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, bool melodic
            brightness(rise - block, rise) >
                brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    // A note's low band swells from the note before it; only a drum's dark first push is sought.
-    if (!melodic)
-    {
+    if (bands == Bands::LowMidAndLow)
         rise = BandRise(m_lowMid, 2.0f, rise, lower);
+    if (bands != Bands::None)
         rise = BandRise(m_low, 3.0f, rise, lower);
-    }
     return std::max(lower, back(rise, 4 * ms));
 }
 
@@ -301,9 +300,14 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     std::vector<float> pitches;
     if (settings.material != Material::Drums)
         pitches = Pitches();
-    const Material material =
-        settings.material == Material::Heard ? HeardIn(pitches) : settings.material;
-    const bool melodic = material == Material::Melodic;
+    const double pitched = PitchedShare(pitches);
+    const bool melodic = settings.material == Material::Melodic ||
+                         (settings.material == Material::Heard && pitched >= kTonalShare);
+    // A note's low band swells from the note before it, so only drums are walked back to a dark
+    // first push; a line under the drums swells in the low-mid band too.
+    const Bands bands = melodic                      ? Bands::None
+                        : pitched >= kLineUnderShare ? Bands::Low
+                                                     : Bands::LowMidAndLow;
     DetectSettings used = settings;
     // A held note's vibrato and swells rise again and again; played notes are rarely this close.
     if (melodic)
@@ -316,7 +320,7 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     for (uint64_t onset : onsets)
     {
         const uint64_t lower = starts.size() == 1 ? 0 : starts.back() + gap / 2;
-        const uint64_t start = AttackStart(onset, lower, melodic);
+        const uint64_t start = AttackStart(onset, lower, bands);
         // A hit at the very beginning is the first slice; hits closer than the gap are one.
         if (start >= starts.back() + std::max<uint64_t>(gap, 1) && start < m_mono.size())
             starts.push_back(start);

@@ -52,9 +52,16 @@ class OnsetDetector
     std::vector<float> FluxEnvelope() const;
     std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
     std::vector<float> Pitches() const;
-    static Material HeardIn(const std::vector<float>& pitches);
+    static double PitchedShare(const std::vector<float>& pitches);
     std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
-    uint64_t AttackStart(uint64_t onset, uint64_t lower, bool melodic) const;
+    // Which bands AttackStart looks in for a rise before the bright part.
+    enum class Bands
+    {
+        None,
+        Low,
+        LowMidAndLow
+    };
+    uint64_t AttackStart(uint64_t onset, uint64_t lower, Bands bands) const;
     uint64_t BandRise(const std::vector<float>& band, float factor, uint64_t rise,
                       uint64_t lower) const;
 
