@@ -15,9 +15,9 @@
 // looked at while choosing, each first measured on a finished version: held-out (seeds from
 // 100001) on the first two, fresh (from 200001) on the third, fresh-2 (from 300001) on the
 // fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
-// the held-out sets were measured, never to choose a value, on the first working version and
-// on the final one, and drums' held-out and fresh also on one version between them. --wav
-// writes a 4-bar drum loop for timing pack itself.
+// the held-out sets were measured, never to choose a value, on the first working version, on a
+// later one and on the final one, and drums' held-out and fresh also on one more stopped after
+// them. --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
 #include "MelodicLoops.h"
