@@ -1,23 +1,32 @@
-// The accuracy of pack --detect on drum loops assembled from recorded hits (the GMRockKit of
-// Debian's hydrogen-data): straight and swung 16ths at 80 to 160 BPM, velocity layers, decays
-// that overlap, some hits off the grid. Each loop's hits are known, so every slice start is
-// measured against them: F-measure at +-10 ms, and the share of hits whose slice starts within
-// 10 ms before to 2 ms after the attack.
+// The accuracy of pack --detect on loops of known note starts: drum loops assembled from
+// recorded hits (the GMRockKit of Debian's hydrogen-data: straight and swung 16ths at 80 to 160
+// BPM, velocity layers, decays that overlap, some hits off the grid), melodic loops played by
+// fluidsynth (MelodicLoops.h) and the drum loops with a bass line over them. Every slice start
+// is measured against the known starts: F-measure within the family's tolerance, the share of
+// starts with a slice from 10 ms before to 2 ms after, and whether the loop's whole number of
+// beats is heard right.
 //
-//   detect_bench KIT_FOLDER [--set tuning|held-out|fresh|fresh-2] [--loops N]
-//                [--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]
+//   detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]
+//                [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]
+//                [--sensitivity S] [--min-gap MS] [--material drums|melodic] [--wav FILE]
+//                [--verbose]
 //
 // The tuning set (seeds 1..N) is what the defaults were chosen on. The held-out sets were not
 // looked at while choosing, each first measured on a finished version: held-out (seeds from
 // 100001) on the first two, fresh (from 200001) on the third, fresh-2 (from 300001) on the
-// fourth, the band walk back. --wav writes a 4-bar loop for timing pack itself.
+// fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
+// the held-out sets were measured, never to choose a value, on the first working version, on a
+// later one and on the final one, and drums' held-out and fresh also on one more stopped after
+// them. --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
+#include "BenchLoop.h"
+#include "MelodicLoops.h"
 #include "OnsetDetector.h"
 
 #include <sndfile.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +37,7 @@
 
 namespace
 {
-const int kRate = 44100;
+const int kRate = kBenchRate;
 
 struct Hit
 {
@@ -119,17 +128,8 @@ bool ReadKit(const std::string& folder, Kit& kit)
     return true;
 }
 
-struct Loop
-{
-    double bpm = 120;
-    int beats = 8;
-    std::vector<float> audio;
-    std::vector<double> attacks;    // seconds, ascending: the true slice starts
-    std::vector<std::string> names; // what sounds at each attack
-};
-
 // Places one hit: its frames added at `at` (cut at the loop's end); returns its attack's time.
-double Place(Loop& loop, const Hit& hit, double at)
+double Place(BenchLoop& loop, const Hit& hit, double at)
 {
     const size_t first = size_t(std::lround(at * kRate));
     for (size_t i = 0; i < hit.audio.size() && first + i < loop.audio.size(); ++i)
@@ -139,7 +139,7 @@ double Place(Loop& loop, const Hit& hit, double at)
 
 // A loop of two bars of 4/4 from a seed: a groove of kick, snare and hats on 16ths (swung or
 // not), with fills, accents and a few hits off the grid.
-Loop MakeLoop(const Kit& kit, uint32_t seed, int bars)
+BenchLoop MakeLoop(const Kit& kit, uint32_t seed, int bars)
 {
     std::mt19937 rng(seed);
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
@@ -147,12 +147,13 @@ Loop MakeLoop(const Kit& kit, uint32_t seed, int bars)
     auto layer = [&](const Drum& d, int lo, int hi)
     { return &d.layers[size_t(lo + pick(hi - lo + 1))]; };
 
-    Loop loop;
+    BenchLoop loop;
     loop.bpm = 80 + pick(81);
     loop.beats = 4 * bars;
     const double beat = 60.0 / loop.bpm;
     loop.audio.assign(size_t(std::lround(loop.beats * beat * kRate)), 0.0f);
     const double swing = chance(0.5) ? 0.0 : 0.08 + 0.1 * pick(3) / 2.0; // of a 16th pair
+    loop.swing = swing;
     const Drum* hat = chance(0.3) ? &kit.ride : &kit.hatClosed;
     const bool hat16 = chance(0.5);
     const Drum* backbeat = chance(0.2) ? &kit.rimshot : chance(0.2) ? &kit.sidestick : &kit.snare;
@@ -237,17 +238,21 @@ std::vector<int32_t> Quantised(const std::vector<float>& audio)
 
 struct Score
 {
+    double tolerance = 0.010; // seconds either side for a start to match a hit
     int hits = 0;
     int starts = 0;
-    int matched = 0;  // one-to-one at +-10 ms
+    int matched = 0;  // one-to-one within the tolerance
     int inWindow = 0; // hits with a start from 10 ms before to 2 ms after
     int tempoRight = 0;
+    int tempoClose = 0; // loops whose tempo reading was said to be close
     int loops = 0;
-    double seconds = 0; // detection time of all loops
+    int bars = 0;       // of all loops, in bars of their metre
+    double seconds = 0; // processor time of detection (slices and tempo) of all loops
 };
 
-// With verbose, every hit without a start in its window and every start that matched no hit.
-void Measure(const Loop& loop, const std::vector<uint64_t>& starts, Score& score, bool verbose)
+// With verbose, every hit without a start in its window or tolerance, and every start that
+// matched no hit.
+void Measure(const BenchLoop& loop, const std::vector<uint64_t>& starts, Score& score, bool verbose)
 {
     std::vector<double> found;
     for (uint64_t s : starts)
@@ -256,12 +261,13 @@ void Measure(const Loop& loop, const std::vector<uint64_t>& starts, Score& score
     score.starts += int(found.size());
     // Greedy one-to-one matching in time order: both lists are ascending.
     std::vector<bool> used(found.size(), false);
-    for (double t : loop.attacks)
+    for (size_t h = 0; h < loop.attacks.size(); ++h)
     {
+        const double t = loop.attacks[h];
         int best = -1;
         for (size_t k = 0; k < found.size(); ++k)
         {
-            if (!used[k] && std::fabs(found[k] - t) <= 0.010 &&
+            if (!used[k] && std::fabs(found[k] - t) <= score.tolerance &&
                 (best < 0 || std::fabs(found[k] - t) < std::fabs(found[size_t(best)] - t)))
                 best = int(k);
         }
@@ -278,15 +284,9 @@ void Measure(const Loop& loop, const std::vector<uint64_t>& starts, Score& score
             nearest = std::fabs(f - t) < std::fabs(nearest) ? f - t : nearest;
         }
         score.inWindow += window ? 1 : 0;
-        if (verbose && !window)
-        {
-            printf("  hit %8.4f s: nearest start %+8.1f ms\n", t, nearest * 1000);
-            for (size_t k = 0; k < loop.attacks.size(); ++k)
-            {
-                if (loop.attacks[k] == t)
-                    printf("    sounding:%s\n", loop.names[k].c_str());
-            }
-        }
+        if (verbose && (!window || best < 0))
+            printf("  hit %8.4f s: nearest start %+8.1f ms;%s\n", t, nearest * 1000,
+                   loop.names[h].c_str());
     }
     for (size_t k = 0; verbose && k < found.size(); ++k)
     {
@@ -312,19 +312,52 @@ bool WriteWav(const std::string& path, const std::vector<int32_t>& samples)
     sf_close(file);
     return ok;
 }
+
+const char kUsage[] =
+    "usage: detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]\n"
+    "                    [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]\n"
+    "                    [--sensitivity S] [--min-gap MS] [--material drums|melodic]\n"
+    "                    [--wav FILE] [--verbose]\n";
+
+struct Family
+{
+    const char* name;
+    double tolerance; // seconds: what the family's goal counts as a match
+};
+
+const Family kFamilies[] = {
+    {"drums", 0.010},  {"plucked", 0.010}, {"sustained", 0.020},
+    {"legato", 0.030}, {"layered", 0.010},
+};
+
+// The loop of a seed for a family; drums and layered ones are two bars of the kit.
+BenchLoop MakeFamilyLoop(const std::string& family, const Kit& kit, FluidRenderer& synth,
+                         uint32_t seed)
+{
+    if (family == "plucked")
+        return MakeMelodicLoop(synth, MelodicFamily::Plucked, seed);
+    if (family == "sustained")
+        return MakeMelodicLoop(synth, MelodicFamily::Sustained, seed);
+    if (family == "legato")
+        return MakeMelodicLoop(synth, MelodicFamily::Legato, seed);
+    BenchLoop loop = MakeLoop(kit, seed, 2);
+    if (family == "layered")
+        AddBassLine(synth, seed, 0.8f, loop);
+    return loop;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        fprintf(stderr, "usage: detect_bench KIT_FOLDER [--set tuning|held-out|fresh|fresh-2] "
-                        "[--loops N] "
-                        "[--sensitivity S] [--min-gap MS] [--wav FILE] [--verbose]\n");
+        fputs(kUsage, stderr);
         return 2;
     }
     const std::string kitFolder = argv[1];
     std::string set = "tuning";
+    std::string family = "drums";
+    std::string soundFont = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
     int loops = 100;
     DetectSettings settings;
     std::string wav;
@@ -343,19 +376,27 @@ int main(int argc, char** argv)
             fprintf(stderr, "detect_bench: %s needs a value\n", flag.c_str());
             return 2;
         }
+        const std::string value = argv[i + 1];
         if (flag == "--set")
-            set = argv[i + 1];
+            set = value;
+        else if (flag == "--family")
+            family = value;
+        else if (flag == "--soundfont")
+            soundFont = value;
         else if (flag == "--loops")
-            loops = atoi(argv[i + 1]);
+            loops = atoi(value.c_str());
         else if (flag == "--sensitivity")
-            settings.sensitivity = atof(argv[i + 1]);
+            settings.sensitivity = atof(value.c_str());
         else if (flag == "--min-gap")
-            settings.minGapMs = atof(argv[i + 1]);
+            settings.minGapMs = atof(value.c_str());
+        else if (flag == "--material" && (value == "drums" || value == "melodic"))
+            settings.material = value == "drums" ? Material::Drums : Material::Melodic;
         else if (flag == "--wav")
-            wav = argv[i + 1];
+            wav = value;
         else
         {
-            fprintf(stderr, "detect_bench: unknown option %s\n", flag.c_str());
+            fprintf(stderr, "detect_bench: unknown option %s %s\n%s", flag.c_str(), value.c_str(),
+                    kUsage);
             return 2;
         }
     }
@@ -364,7 +405,7 @@ int main(int argc, char** argv)
         return 1;
     if (!wav.empty())
     {
-        const Loop loop = MakeLoop(kit, 7, 4);
+        const BenchLoop loop = MakeLoop(kit, 7, 4);
         if (!WriteWav(wav, Quantised(loop.audio)))
             return 1;
         printf("%s: 4 bars at %.0f BPM, %zu hits\n", wav.c_str(), loop.bpm, loop.attacks.size());
@@ -379,37 +420,51 @@ int main(int argc, char** argv)
     uint32_t firstSeed = 0;
     for (const auto& s : sets)
         firstSeed = set == s.name ? s.firstSeed : firstSeed;
-    if (firstSeed == 0)
+    Score score;
+    score.tolerance = 0;
+    for (const Family& f : kFamilies)
+        score.tolerance = family == f.name ? f.tolerance : score.tolerance;
+    if (firstSeed == 0 || score.tolerance == 0)
     {
-        fprintf(stderr, "detect_bench: no set %s (tuning, held-out, fresh or fresh-2)\n",
-                set.c_str());
+        fprintf(stderr, "detect_bench: no set %s or family %s\n%s", set.c_str(), family.c_str(),
+                kUsage);
         return 2;
     }
-    Score score;
+    FluidRenderer synth(soundFont, kRate);
+    if (family != "drums" && !synth.Ok())
+    {
+        fprintf(stderr, "detect_bench: cannot load the SoundFont %s\n", soundFont.c_str());
+        return 1;
+    }
     for (int n = 0; n < loops; ++n)
     {
-        const Loop loop = MakeLoop(kit, firstSeed + uint32_t(n), 2);
-        const auto begin = std::chrono::steady_clock::now();
+        const uint32_t seed = firstSeed + uint32_t(n);
+        const BenchLoop loop = MakeFamilyLoop(family, kit, synth, seed);
+        const std::clock_t begin = std::clock();
         const OnsetDetector detector(OnsetDetector::MonoMix(Quantised(loop.audio), 1, 16), kRate);
         const std::vector<uint64_t> starts = detector.SliceStarts(settings);
-        score.seconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        const double seconds = double(loop.audio.size()) / kRate;
-        const double bpm = detector.Tempo();
+        const TempoReading tempo = detector.Tempo(loop.sigNum);
+        score.seconds += double(std::clock() - begin) / CLOCKS_PER_SEC;
         if (verbose)
-            printf("loop %u: %.0f BPM; aubio hears %.1f BPM\n", firstSeed + uint32_t(n), loop.bpm,
-                   bpm);
+            printf("loop %u: %d beats at %.0f BPM (%d/4, swing %.2f); heard %s, %llu beats "
+                   "(%.1f BPM)%s\n",
+                   seed, loop.beats, loop.bpm, loop.sigNum, loop.swing,
+                   detector.Heard() == Material::Drums ? "drums" : "melodic",
+                   (unsigned long long)tempo.beats, tempo.bpm, tempo.close ? " close" : "");
         Measure(loop, starts, score, verbose);
-        score.tempoRight += std::lround(seconds * bpm / 60.0) == loop.beats ? 1 : 0;
+        score.tempoRight += tempo.beats == uint64_t(loop.beats) ? 1 : 0;
+        score.tempoClose += tempo.close ? 1 : 0;
+        score.bars += loop.beats / loop.sigNum;
         score.loops++;
     }
     const double precision = score.starts ? double(score.matched) / score.starts : 0;
     const double recall = score.hits ? double(score.matched) / score.hits : 0;
     const double f = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
-    printf("| %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %9.2f %% | %7.1f %% | %6.2f |\n",
-           set.c_str(), score.loops, score.hits, score.starts, precision, recall, f,
-           100.0 * score.inWindow / std::max(1, score.hits),
-           100.0 * score.tempoRight / std::max(1, score.loops),
-           1000.0 * score.seconds / std::max(1, score.loops));
+    printf("| %-9s | %-8s | %5d | %5d | %6d | %9.3f | %6.3f | %5.3f | %3.0f ms | %7.2f %% | "
+           "%6.1f %% | %5d | %8.2f |\n",
+           family.c_str(), set.c_str(), score.loops, score.hits, score.starts, precision, recall, f,
+           score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
+           100.0 * score.tempoRight / std::max(1, score.loops), score.tempoClose,
+           2000.0 * score.seconds / std::max(1, score.bars));
     return 0;
 }

@@ -21,6 +21,24 @@ struct CairoDeleter
     void operator()(cairo_t* c) const { cairo_destroy(c); }
 };
 
+// Text ending 6 pixels from the right edge with its baseline at y, on a white ground; grey: 0
+// for the doubt's dark orange, else that grey.
+void Label(cairo_t* c, const char* text, int width, double y, double grey)
+{
+    cairo_text_extents_t extents;
+    cairo_text_extents(c, text, &extents);
+    const double x = width - 6 - extents.x_advance;
+    cairo_set_source_rgb(c, 1, 1, 1);
+    cairo_rectangle(c, x - 2, y - 11, extents.x_advance + 4, 14);
+    cairo_fill(c);
+    if (grey > 0)
+        cairo_set_source_rgb(c, grey, grey, grey);
+    else
+        cairo_set_source_rgb(c, 0.75, 0.35, 0.0);
+    cairo_move_to(c, x, y);
+    cairo_show_text(c, text);
+}
+
 // Every slice rendered and laid end to end; a result code.
 long Render(const std::vector<char>& bytes, LoopPicture& picture)
 {
@@ -141,6 +159,19 @@ bool LoopPicture::Write(const char* path, int width, int height, std::string& er
         cairo_fill(c);
         cairo_move_to(c, x + 2, 10);
         cairo_show_text(c, std::to_string(i + 1).c_str());
+    }
+    char bpm[32];
+    snprintf(bpm, sizeof bpm, "%u.%03u BPM", tempo / 1000, tempo % 1000);
+    cairo_set_font_size(c, 11);
+    Label(c, bpm, width, 12, 0.1);
+    if (!doubt.empty())
+    {
+        // Orange: the publisher looks at these loops first.
+        cairo_set_source_rgb(c, 0.95, 0.55, 0.0);
+        cairo_set_line_width(c, 4);
+        cairo_rectangle(c, 2, 2, width - 4, height - 4);
+        cairo_stroke(c);
+        Label(c, doubt.c_str(), width, 26, 0.0);
     }
     cairo_surface_flush(surface.get());
     const cairo_status_t status = cairo_surface_write_to_png(surface.get(), path);

@@ -5,7 +5,8 @@
 
 // A picture of a loop as the installer will install it: the slices' audio laid end to end, per
 // channel its minimum and maximum in each pixel column, a numbered line at each slice start,
-// and the bars (darker) and beats (lighter) of its tempo behind it. Drawn with Cairo.
+// the bars (darker) and beats (lighter) of its tempo behind it, and the tempo written in its top
+// right corner. Drawn with Cairo.
 struct LoopPicture
 {
     uint32_t rate = 44100;
@@ -15,6 +16,8 @@ struct LoopPicture
     int sigDen = 4;
     std::vector<std::vector<float>> channels; // full scale 1.0
     std::vector<uint64_t> sliceStarts;        // frames into the laid-out audio
+    // A doubt to show: the picture gets an orange frame and this text under the tempo.
+    std::string doubt;
 
     // Reads the loop file through the decoder library beside the tool; false with a reason.
     bool Read(const char* path, std::string& error);

@@ -46,7 +46,9 @@ const char kHelp[] =
     "                   (--grid needs --tempo or --bars); a tempo or length for all\n"
     "  --sig N/D        given to pack for every file: the time signature (default 4/4)\n"
     "  --png            a picture <name>.png beside each loop (see 'quenzar-tool info --png')\n"
-    "                   and PRODUCT/index.html, a contact sheet of them all\n"
+    "                   with its tempo, and PRODUCT/index.html, a contact sheet of them all;\n"
+    "                   loops whose tempo was heard two ways almost equally are framed in\n"
+    "                   orange and listed first\n"
     "\n"
     "A suite of more than 64 files (the most a suite holds) is split into suites \"<suite> 1\",\n"
     "\"<suite> 2\", ... of 64 files each. Suites and loops are in the byte order of their names.\n"
@@ -78,6 +80,7 @@ struct Loop
     fs::path source;
     std::string name;    // without extension
     std::string summary; // slices and tempo, for the contact sheet
+    std::string doubt;   // what to check first, empty when nothing
 };
 
 struct Suite
@@ -242,7 +245,7 @@ bool ReadSuites(const fs::path& source, std::vector<Suite>& suites, std::string&
                 error = p.string() + ": its name is not UTF-8 or holds a control character";
                 return false;
             }
-            loops.push_back({p, name, ""});
+            loops.push_back({p, name, "", ""});
         }
         std::sort(loops.begin(), loops.end(),
                   [](const Loop& a, const Loop& b) { return a.source < b.source; });
@@ -290,7 +293,7 @@ std::string ItemPath(const Suite& suite, const Loop& loop)
     return "Loops/" + suite.name + "/" + loop.name + ".rx2";
 }
 
-int Pack(const Options& o, const Loop& loop, const fs::path& output)
+int Pack(const Options& o, const Loop& loop, const fs::path& output, PackReport& report)
 {
     std::vector<std::string> args = {"pack", loop.source.string(), "-o", output.string()};
     if (o.grid)
@@ -309,7 +312,7 @@ int Pack(const Options& o, const Loop& loop, const fs::path& output)
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);
-    return PackCommand(int(argv.size()), argv.data());
+    return PackLoop(int(argv.size()), argv.data(), &report);
 }
 
 bool ReadLicence(const char* path, std::string& text, std::string& error)
@@ -357,6 +360,22 @@ std::string Script(const Options& o, const std::vector<Suite>& suites, const std
     return xml;
 }
 
+std::string PngPath(const Suite& s, const Loop& loop)
+{
+    return "Loops/" + s.name + "/" + loop.name + ".png";
+}
+
+std::string Figure(const Suite& s, const Loop& loop)
+{
+    const std::string caption =
+        Html(loop.name) + " (" + loop.summary + ")" +
+        (loop.doubt.empty() ? "" : " <strong class=\"doubt\">" + Html(loop.doubt) + "</strong>");
+    return "<figure" + std::string(loop.doubt.empty() ? "" : " class=\"doubt\"") + "><img src=\"" +
+           Html(UrlPath(PngPath(s, loop))) + "\" width=\"800\" height=\"200\" alt=\"" +
+           Html(loop.name) + "\"><figcaption>" + caption + "</figcaption></figure>\n";
+}
+
+// Loops whose tempo was a close call come first, under their own heading, then every suite.
 std::string ContactSheet(const Options& o, const std::vector<Suite>& suites)
 {
     std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -364,18 +383,22 @@ std::string ContactSheet(const Options& o, const std::vector<Suite>& suites)
                        Html(o.name) +
                        "</title>\n<style>\nbody { font-family: sans-serif; margin: 2em; }\n"
                        "figure { margin: 0 0 1.5em 0; }\nimg { border: 1px solid #ccc; }\n"
+                       ".doubt { color: #b35900; }\nfigure.doubt img { border-color: #f08c00; }\n"
                        "</style>\n</head>\n<body>\n<h1>" +
                        Html(o.name) + "</h1>\n";
+    std::string first;
+    for (const Suite& s : suites)
+    {
+        for (const Loop& loop : s.loops)
+            first += loop.doubt.empty() ? "" : Figure(s, loop);
+    }
+    if (!first.empty())
+        html += "<h2 class=\"doubt\">Check first: tempo heard two ways</h2>\n" + first;
     for (const Suite& s : suites)
     {
         html += "<h2>" + Html(s.name) + "</h2>\n";
         for (const Loop& loop : s.loops)
-        {
-            const std::string png = "Loops/" + s.name + "/" + loop.name + ".png";
-            html += "<figure><img src=\"" + Html(UrlPath(png)) +
-                    "\" width=\"800\" height=\"200\" alt=\"" + Html(loop.name) + "\"><figcaption>" +
-                    Html(loop.name) + " (" + loop.summary + ")</figcaption></figure>\n";
-        }
+            html += Figure(s, loop);
     }
     return html + "</body>\n</html>\n";
 }
@@ -444,15 +467,21 @@ int MakeProductCommand(int argc, char** argv)
             fs::create_directories(output.parent_path(), ec);
             if (ec)
                 return ToolInputError(kCommand, output.parent_path().string(), ec.message());
-            if (int status = Pack(o, loop, output))
+            PackReport report;
+            if (int status = Pack(o, loop, output, report))
                 return status == kToolBadUsage ? kToolBadInput : status;
+            if (report.tempo.close)
+                loop.doubt = "tempo close: " + std::to_string(report.tempo.beats) + " or " +
+                             std::to_string(report.tempo.runnerUp) + " beats?";
             if (o.png)
             {
                 fs::path png = output;
                 png.replace_extension(".png");
                 LoopPicture picture;
-                if (!picture.Read(output.c_str(), error) ||
-                    !picture.Write(png.c_str(), 800, 200, error))
+                if (!picture.Read(output.c_str(), error))
+                    return ToolInputError(kCommand, png.string(), error);
+                picture.doubt = loop.doubt;
+                if (!picture.Write(png.c_str(), 800, 200, error))
                     return ToolInputError(kCommand, png.string(), error);
                 char summary[96];
                 snprintf(summary, sizeof summary, "%zu slice%s, %u.%03u BPM",

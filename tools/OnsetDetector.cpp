@@ -1,5 +1,7 @@
 #include "OnsetDetector.h"
 
+#include "TempoEstimator.h"
+
 #include <aubio/aubio.h>
 
 #include <algorithm>
@@ -13,8 +15,10 @@ struct AubioDeleter
 {
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
-    void operator()(aubio_tempo_t* t) const { del_aubio_tempo(t); }
     void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
+    void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
+    void operator()(cvec_t* c) const { del_cvec(c); }
+    void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
@@ -65,6 +69,15 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
         step(in.get());
     }
 }
+
+// Chosen on the tuning set.
+const float kPitchSure = 0.8f;       // yin's confidence from which a pitch is taken
+const double kLineUnderShare = 0.35; // share of hops with a sure pitch: a line under drums
+const double kTonalShare = 0.75;     // share of hops with a sure pitch from which notes are heard
+const size_t kPitchSteadyHops = 3;   // a pitch held this long (in two-hop steps) is a note
+const uint64_t kPitchLagHops = 2;    // how late a steady new pitch is reported, the same way
+const double kNoteGapMs = 70.0;      // the least gap between notes
+const double kPitchNearMs = 60.0;    // a pitch change this near an attack found is that attack
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -96,16 +109,19 @@ std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, i
     return mono;
 }
 
-std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings) const
+std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings, bool melodic) const
 {
-    // Two of aubio's detection functions, measured best together: the spectral one ("kl") finds
-    // most hits, the energy one the low drums it passes over. A hit both find is one slice.
-    static const char* const kMethods[] = {"kl", "energy"};
+    // Drums: two of aubio's detection functions, measured best together: the spectral one ("kl")
+    // finds most hits, the energy one the low drums it passes over. A hit both find is one slice.
+    // Notes: the complex-domain one also hears a new pitch at an unchanged level.
+    static const char* const kDrums[] = {"kl", "energy"};
+    static const char* const kNotes[] = {"complex", "energy"};
+    const char* const* methods = melodic ? kNotes : kDrums;
     const uint_t hop = HopFor(m_rate);
     std::vector<uint64_t> found;
-    for (const char* method : kMethods)
+    for (size_t m = 0; m < 2; ++m)
     {
-        AubioPtr<aubio_onset_t> onset(new_aubio_onset(method, hop * 4, hop, m_rate));
+        AubioPtr<aubio_onset_t> onset(new_aubio_onset(methods[m], hop * 4, hop, m_rate));
         AubioPtr<fvec_t> out(new_fvec(1));
         if (!onset || !out)
             continue;
@@ -128,15 +144,77 @@ std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings)
     return found;
 }
 
+// yin's pitch (MIDI note numbers) every two hops, 0 where it is unsure or the audio is quiet;
+// yin's fast form, since aubio's yinfft reports no confidence. Two hops (12 ms at 44.1 kHz) are
+// fine enough for a note's change and halve the work.
+std::vector<float> OnsetDetector::Pitches() const
+{
+    const uint_t hop = 2 * HopFor(m_rate);
+    AubioPtr<aubio_pitch_t> pitch(new_aubio_pitch("yinfast", hop * 4, hop, m_rate));
+    AubioPtr<fvec_t> out(new_fvec(1));
+    if (!pitch || !out)
+        return {};
+    aubio_pitch_set_unit(pitch.get(), "midi");
+    aubio_pitch_set_silence(pitch.get(), -50.0f);
+    std::vector<float> pitches;
+    FeedHops(m_mono, hop, 0,
+             [&](fvec_t* in)
+             {
+                 aubio_pitch_do(pitch.get(), in, out.get());
+                 const bool sure = aubio_pitch_get_confidence(pitch.get()) >= kPitchSure;
+                 pitches.push_back(sure ? out->data[0] : 0.0f);
+             });
+    return pitches;
+}
+
+// Where a new pitch holds for kPitchSteadyHops steps after another pitch held: a legato line's next
+// note, which neither level nor spectrum may mark. A jump of an octave is yin's error, not a
+// note. Placed where the analysis window first reaches the new note.
+std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitches) const
+{
+    const uint64_t hop = 2 * uint64_t(HopFor(m_rate));
+    std::vector<uint64_t> changes;
+    float held = 0.0f;
+    for (size_t i = 0; i + kPitchSteadyHops <= pitches.size(); ++i)
+    {
+        const float p = std::round(pitches[i]);
+        bool steady = p > 0;
+        for (size_t k = 1; k < kPitchSteadyHops && steady; ++k)
+            steady = std::round(pitches[i + k]) == p;
+        if (!steady || p == held)
+            continue;
+        if (held > 0 && std::fabs(std::fabs(p - held) - 12.0f) > 0.5f)
+        {
+            const uint64_t lag = hop * kPitchLagHops;
+            changes.push_back(i * hop > lag ? i * hop - lag : 0);
+        }
+        held = p;
+    }
+    return changes;
+}
+
+Material OnsetDetector::Heard() const
+{
+    return PitchedShare(Pitches()) >= kTonalShare ? Material::Melodic : Material::Drums;
+}
+
+double OnsetDetector::PitchedShare(const std::vector<float>& pitches)
+{
+    size_t pitched = 0;
+    for (float p : pitches)
+        pitched += p > 0 ? 1 : 0;
+    return pitches.empty() ? 0.0 : double(pitched) / double(pitches.size());
+}
+
 // The attack of the hit that aubio placed near `onset`, at half a millisecond's resolution.
 // First the steepest rise nearby: the peak of the next 2 ms over the peak of the 10 ms before.
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
-// quieter than the decay it sounds over, but it is brighter. Then earlier still where the low-mid
-// and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push is dark
-// and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
+// quieter than the decay it sounds over, but it is brighter. Then, in the bands asked for,
+// earlier still where the low-mid and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push
+// is dark and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
 // transient. Never before `lower`.
-uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
+uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, Bands bands) const
 {
     const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
@@ -177,8 +255,10 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower) const
            brightness(rise - block, rise) >
                brightness(back(rise, block + 10 * ms), back(rise, 10 * ms)))
         rise -= block;
-    rise = BandRise(m_lowMid, 2.0f, rise, lower);
-    rise = BandRise(m_low, 3.0f, rise, lower);
+    if (bands == Bands::LowMidAndLow)
+        rise = BandRise(m_lowMid, 2.0f, rise, lower);
+    if (bands != Bands::None)
+        rise = BandRise(m_low, 3.0f, rise, lower);
     return std::max(lower, back(rise, 4 * ms));
 }
 
@@ -217,33 +297,96 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     std::vector<uint64_t> starts{0};
     if (m_mono.empty())
         return starts;
-    const uint64_t gap = uint64_t(settings.minGapMs * m_rate / 1000.0);
-    for (uint64_t onset : AubioOnsets(settings))
+    std::vector<float> pitches;
+    if (settings.material != Material::Drums)
+        pitches = Pitches();
+    const double pitched = PitchedShare(pitches);
+    const bool melodic = settings.material == Material::Melodic ||
+                         (settings.material == Material::Heard && pitched >= kTonalShare);
+    // A note's low band swells from the note before it, so only drums are walked back to a dark
+    // first push; a line under the drums swells in the low-mid band too.
+    const Bands bands = melodic                      ? Bands::None
+                        : pitched >= kLineUnderShare ? Bands::Low
+                                                     : Bands::LowMidAndLow;
+    DetectSettings used = settings;
+    // A held note's vibrato and swells rise again and again; played notes are rarely this close.
+    if (melodic)
+        used.minGapMs = std::max(used.minGapMs, kNoteGapMs);
+    const uint64_t gap = uint64_t(used.minGapMs * m_rate / 1000.0);
+    std::vector<uint64_t> onsets = AubioOnsets(used, melodic);
+    std::vector<uint64_t> changes;
+    if (melodic)
+        changes = PitchChanges(pitches);
+    for (uint64_t onset : onsets)
     {
         const uint64_t lower = starts.size() == 1 ? 0 : starts.back() + gap / 2;
-        const uint64_t start = AttackStart(onset, lower);
+        const uint64_t start = AttackStart(onset, lower, bands);
         // A hit at the very beginning is the first slice; hits closer than the gap are one.
         if (start >= starts.back() + std::max<uint64_t>(gap, 1) && start < m_mono.size())
             starts.push_back(start);
     }
+    // A change of pitch far from every attack found is a note of its own.
+    const uint64_t near = uint64_t(kPitchNearMs * m_rate / 1000.0);
+    std::vector<uint64_t> added;
+    for (uint64_t change : changes)
+    {
+        const auto after = std::lower_bound(starts.begin(), starts.end(), change);
+        const bool apart = (after == starts.end() || *after - change > near) &&
+                           (after == starts.begin() || change - *(after - 1) > near);
+        if (apart && change < m_mono.size())
+            added.push_back(change);
+    }
+    starts.insert(starts.end(), added.begin(), added.end());
+    std::sort(starts.begin(), starts.end());
     return starts;
 }
 
-double OnsetDetector::Tempo() const
+TempoReading OnsetDetector::Tempo(int beatsPerBar) const
 {
     if (m_mono.empty())
-        return 0.0;
+        return TempoReading();
+    const TempoEstimator estimator(FluxEnvelope(), double(m_mono.size()) / m_rate);
+    return estimator.Estimate(beatsPerBar);
+}
+
+// The spectral flux below 1.5 kHz of the loop, one value a hop, as the loop sounds when played
+// over and over. Below 1.5 kHz a kick, a snare's body and the notes of a line count; hats and
+// cymbals, as strong as those in the whole spectrum, would make every 8th a beat.
+std::vector<float> OnsetDetector::FluxEnvelope() const
+{
     const uint_t hop = HopFor(m_rate);
-    // A loop repeats: played over and over for at least 30 s, the tracker has beats to follow.
-    const size_t want = size_t(m_rate) * 30;
-    std::vector<float> repeated;
-    repeated.reserve(want + m_mono.size());
-    while (repeated.size() < want)
-        repeated.insert(repeated.end(), m_mono.begin(), m_mono.end());
-    AubioPtr<aubio_tempo_t> tempo(new_aubio_tempo("default", hop * 4, hop, m_rate));
-    AubioPtr<fvec_t> out(new_fvec(1));
-    if (!tempo || !out)
-        return 0.0;
-    FeedHops(repeated, hop, 0, [&](fvec_t* in) { aubio_tempo_do(tempo.get(), in, out.get()); });
-    return double(aubio_tempo_get_bpm(tempo.get()));
+    const uint_t window = hop * 4;
+    AubioPtr<aubio_pvoc_t> pvoc(new_aubio_pvoc(window, hop));
+    AubioPtr<cvec_t> spectrum(new_cvec(window));
+    if (!pvoc || !spectrum)
+        return {};
+    const size_t bins = std::min<size_t>(spectrum->length, size_t(1500.0 * window / m_rate));
+    std::vector<float> previous(bins, 0.0f);
+    // The loop's last window before it, so that its start is heard coming from its end, and
+    // its first frames after it, for the last centres.
+    const size_t lead = window / 2 - hop;
+    const size_t pre = std::min<size_t>(window, m_mono.size());
+    std::vector<float> wrapped(m_mono.end() - long(pre), m_mono.end());
+    wrapped.insert(wrapped.end(), m_mono.begin(), m_mono.end());
+    wrapped.insert(wrapped.end(), m_mono.begin(),
+                   m_mono.begin() + long(std::min(lead, m_mono.size())));
+    std::vector<float> envelope;
+    size_t at = 0;
+    // The analysis window reports a hop late: its centre is half a window after its first frame.
+    FeedHops(wrapped, hop, 0,
+             [&](fvec_t* in)
+             {
+                 aubio_pvoc_do(pvoc.get(), in, spectrum.get());
+                 float flux = 0.0f;
+                 for (size_t k = 0; k < bins; ++k)
+                 {
+                     flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
+                     previous[k] = spectrum->norm[k];
+                 }
+                 const size_t centre = at >= lead ? at - lead : 0;
+                 if (centre >= pre && centre < pre + m_mono.size())
+                     envelope.push_back(flux);
+                 at += hop;
+             });
+    return envelope;
 }

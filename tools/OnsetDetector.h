@@ -2,14 +2,33 @@
 #include <cstdint>
 #include <vector>
 
-// Slice starts found in played audio. aubio finds the hits; each start is then moved back to
-// where its attack rises from the level before it, so that no slice cuts its own transient.
+// What the audio is, as far as slicing goes: hits that decay (drums) or notes with pitch.
+enum class Material
+{
+    Heard, // chosen from what the audio sounds like
+    Drums,
+    Melodic
+};
+
 struct DetectSettings
 {
+    Material material = Material::Heard;
     double sensitivity = 0.55; // 0 finds only the clearest hits, 1 the faintest (0.55: measured)
     double minGapMs = 30.0;    // no two slices start closer than this
 };
 
+// The loop's length in whole beats, as heard.
+struct TempoReading
+{
+    uint64_t beats = 0;    // 0 when no tempo is heard
+    double bpm = 0;        // of that many beats over the loop's duration
+    uint64_t runnerUp = 0; // the next most likely number of beats, 0 for none
+    bool close = false;    // the runner-up was heard almost as well
+};
+
+// Slice starts found in played audio. aubio finds the hits (for notes also yin's changes of
+// pitch, which a legato line may give no other sign of); each start is then moved back to where
+// its attack rises from the level before it, so that no slice cuts its own transient.
 class OnsetDetector
 {
   public:
@@ -20,16 +39,29 @@ class OnsetDetector
     // slices cover the whole loop.
     std::vector<uint64_t> SliceStarts(const DetectSettings& settings) const;
 
-    // The tempo in BPM that aubio's beat tracker hears in the loop played over and over; 0 when
-    // it hears none.
-    double Tempo() const;
+    // Whether the audio sounds like drums or like notes: notes when most of it has a clear pitch.
+    Material Heard() const;
+
+    // The loop's length in whole beats (beatsPerBar to the bar) and so its tempo.
+    TempoReading Tempo(int beatsPerBar) const;
 
     // Interleaved integer samples of `bits` bits mixed to one channel of full scale 1.0.
     static std::vector<float> MonoMix(const std::vector<int32_t>& samples, int channels, int bits);
 
   private:
-    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings) const;
-    uint64_t AttackStart(uint64_t onset, uint64_t lower) const;
+    std::vector<float> FluxEnvelope() const;
+    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
+    std::vector<float> Pitches() const;
+    static double PitchedShare(const std::vector<float>& pitches);
+    std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
+    // Which bands AttackStart looks in for a rise before the bright part.
+    enum class Bands
+    {
+        None,
+        Low,
+        LowMidAndLow
+    };
+    uint64_t AttackStart(uint64_t onset, uint64_t lower, Bands bands) const;
     uint64_t BandRise(const std::vector<float>& band, float factor, uint64_t rise,
                       uint64_t lower) const;
 

@@ -19,7 +19,8 @@ const char kCommand[] = "pack";
 const char kHelp[] =
     "usage: quenzar-tool pack INPUT -o OUTPUT [--tempo BPM] [--bars N] [--sig N/D]\n"
     "                         [--slices F1,F2,...] [--grid N]\n"
-    "                         [--detect [--sensitivity S] [--min-gap MS] [--snap MS]]\n"
+    "                         [--detect [--sensitivity S] [--min-gap MS] [--snap MS]\n"
+    "                                   [--material drums|melodic]]\n"
     "                         [--name TEXT] [--copyright TEXT] [--url TEXT]\n"
     "\n"
     "Makes a loop file from INPUT, any audio file libsndfile reads (WAV, AIFF, FLAC, ...)\n"
@@ -39,14 +40,18 @@ const char kHelp[] =
     "                      to where its attack rises; the first slice starts at frame 0\n"
     "  --sensitivity S     0 (only the clearest hits) to 1 (the faintest), default 0.55\n"
     "  --min-gap MS        no two slices closer than MS milliseconds, default 30\n"
+    "  --material M        drums: slices at hits (the spectrum's and the level's rise);\n"
+    "                      melodic: at notes (the complex spectrum, the level and changes of\n"
+    "                      pitch). Default: chosen by how much of the audio has a clear pitch\n"
     "  --snap MS           with --detect and --grid N: a slice within MS milliseconds of one\n"
     "                      of the N grid lines moves onto it (default 15)\n"
     "  --name, --copyright, --url TEXT\n"
     "                      creator information (UTF-8, at most 255 bytes, one line)\n"
     "\n"
-    "At least one of --tempo and --bars is needed, except with --detect: then aubio's beat\n"
-    "tracker estimates the tempo, the loop is taken as the nearest whole number of beats,\n"
-    "and what was chosen is said on standard error. Without --bars the length follows from\n"
+    "At least one of --tempo and --bars is needed, except with --detect: then the loop is taken\n"
+    "as the whole number of beats (of whole bars, 60 to 200 BPM) whose grid its onsets fit\n"
+    "best; what was chosen is said on standard error, with a warning when\n"
+    "another number fits almost as well. Without --bars the length follows from\n"
     "the tempo and the audio's duration. Values are rounded half away from zero.\n"
     "Exit status: 0 success, 1 bad input, 2 bad usage.\n";
 
@@ -66,6 +71,7 @@ struct PackOptions
     const char* sensitivity = nullptr;
     const char* minGap = nullptr;
     const char* snap = nullptr;
+    const char* material = nullptr;
 };
 
 // Digits only, at most 19 of them.
@@ -89,12 +95,13 @@ bool IsOneLineText(const char* text)
 int ParseArguments(int argc, char** argv, PackOptions& o)
 {
     const ToolValueOption options[] = {
-        {"-o", &o.output},        {"--tempo", &o.tempo},
-        {"--bars", &o.bars},      {"--sig", &o.sig},
-        {"--slices", &o.slices},  {"--grid", &o.grid},
-        {"--name", &o.name},      {"--copyright", &o.copyright},
-        {"--url", &o.url},        {"--sensitivity", &o.sensitivity},
-        {"--min-gap", &o.minGap}, {"--snap", &o.snap},
+        {"-o", &o.output},           {"--tempo", &o.tempo},
+        {"--bars", &o.bars},         {"--sig", &o.sig},
+        {"--slices", &o.slices},     {"--grid", &o.grid},
+        {"--name", &o.name},         {"--copyright", &o.copyright},
+        {"--url", &o.url},           {"--sensitivity", &o.sensitivity},
+        {"--min-gap", &o.minGap},    {"--snap", &o.snap},
+        {"--material", &o.material},
     };
     for (int i = 1; i < argc; ++i)
     {
@@ -130,8 +137,9 @@ int ParseArguments(int argc, char** argv, PackOptions& o)
         return ToolUsageError(kCommand, "give --slices or --grid, not both");
     if (o.slices && o.detect)
         return ToolUsageError(kCommand, "give --slices or --detect, not both");
-    if (!o.detect && (o.sensitivity || o.minGap || o.snap))
-        return ToolUsageError(kCommand, "--sensitivity, --min-gap and --snap go with --detect");
+    if (!o.detect && (o.sensitivity || o.minGap || o.snap || o.material))
+        return ToolUsageError(kCommand,
+                              "--sensitivity, --min-gap, --snap and --material go with --detect");
     if (o.snap && !o.grid)
         return ToolUsageError(kCommand, "--snap needs --grid N (the lines to snap to)");
     return kToolSuccess;
@@ -237,6 +245,11 @@ int ParseDetectOptions(const PackOptions& o, DetectOptions& d)
         return ToolUsageError(kCommand, std::string("--snap: not a number of milliseconds up to "
                                                     "10000: ") +
                                             o.snap);
+    if (o.material && strcmp(o.material, "drums") != 0 && strcmp(o.material, "melodic") != 0)
+        return ToolUsageError(kCommand,
+                              std::string("--material: drums or melodic, not ") + o.material);
+    if (o.material)
+        d.settings.material = o.material[0] == 'd' ? Material::Drums : Material::Melodic;
     if (o.grid && (!ParseCount(o.grid, d.grid) || d.grid < 1))
         return ToolUsageError(kCommand, std::string("--grid: not a slice count: ") + o.grid);
     return kToolSuccess;
@@ -259,24 +272,34 @@ std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectO
     return out;
 }
 
-// The loop's length in whole beats from aubio's tempo, as a number of bars (beats / numerator),
-// said on standard error; false when no tempo is heard.
+// The loop's length in whole beats as heard, as a number of bars (beats / numerator), said on
+// standard error with a warning when another length was heard almost as well; false when no
+// tempo is heard.
 bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
-                  uint16_t sigNum, uint16_t sigDen, Decimal& bars)
+                  uint16_t sigNum, uint16_t sigDen, Decimal& bars, PackReport* report)
 {
-    const double bpm = detector.Tempo();
-    if (!(bpm > 0.0))
+    const TempoReading reading = detector.Tempo(sigNum);
+    if (report)
+        report->tempo = reading;
+    if (reading.beats == 0)
         return false;
-    const double seconds = double(frames) / rate;
-    const uint64_t beats = std::max<uint64_t>(1, uint64_t(std::llround(seconds * bpm / 60.0)));
-    bars.num = beats;
+    bars.num = reading.beats;
     bars.den = sigNum;
-    const uint128 tempo = TempoFromBars(bars, sigNum, sigDen, rate, frames);
     fprintf(stderr,
-            "quenzar-tool pack: %s: aubio hears %.1f BPM; the loop is taken as %llu beat%s of "
-            "1/%u, %s BPM (give --tempo or --bars to choose otherwise)\n",
-            input, bpm, (unsigned long long)beats, beats == 1 ? "" : "s", unsigned(sigDen),
-            Thousandths(tempo).c_str());
+            "quenzar-tool pack: %s: the loop is taken as %llu beat%s of 1/%u, %s BPM (give "
+            "--tempo or --bars to choose otherwise)\n",
+            input, (unsigned long long)reading.beats, reading.beats == 1 ? "" : "s",
+            unsigned(sigDen),
+            Thousandths(TempoFromBars(bars, sigNum, sigDen, rate, frames)).c_str());
+    if (reading.close)
+    {
+        const Decimal other = {reading.runnerUp, sigNum};
+        fprintf(stderr,
+                "quenzar-tool pack: %s: warning: %llu beats, %s BPM, sound almost as likely; "
+                "check the tempo\n",
+                input, (unsigned long long)reading.runnerUp,
+                Thousandths(TempoFromBars(other, sigNum, sigDen, rate, frames)).c_str());
+    }
     return true;
 }
 
@@ -315,6 +338,11 @@ bool WriteFile(const char* path, const std::vector<uint8_t>& bytes, std::string&
 } // namespace
 
 int PackCommand(int argc, char** argv)
+{
+    return PackLoop(argc, argv, nullptr);
+}
+
+int PackLoop(int argc, char** argv, PackReport* report)
 {
     if (ToolWantsHelp(argc, argv))
     {
@@ -387,7 +415,8 @@ int PackCommand(int argc, char** argv)
             starts = Snapped(starts, detect, frames, audio.Rate());
         if (!o.tempo && !o.bars)
         {
-            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars))
+            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars,
+                              report))
                 return ToolInputError(kCommand, o.input,
                                       "no tempo can be heard in it; give --tempo or --bars");
             haveBars = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include "OnsetDetector.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,6 +22,14 @@ struct ToolCommand
 };
 
 int PackCommand(int argc, char** argv);
+
+// What pack heard, for make-product's contact sheet.
+struct PackReport
+{
+    TempoReading tempo; // beats 0 when the tempo was given, not heard
+};
+// pack, also filling the report when one is given.
+int PackLoop(int argc, char** argv, PackReport* report);
 int InfoCommand(int argc, char** argv);
 int CheckCommand(int argc, char** argv);
 int MakeProductCommand(int argc, char** argv);
@@ -50,5 +60,5 @@ int ToolTakeValue(const char* command, const ToolValueOption* options, size_t co
 
 // Reads the arguments "PATH [--json]" of a command; what names the path in the usage line
 // ("file", "path"). Returns kToolSuccess, or kToolBadUsage after that line.
-int ToolPathAndJson(const char* command, const char* what, int argc, char** argv,
-                    const char** path, bool* json);
+int ToolPathAndJson(const char* command, const char* what, int argc, char** argv, const char** path,
+                    bool* json);

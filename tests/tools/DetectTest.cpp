@@ -207,6 +207,8 @@ TEST(PackDetect, RefusesWhatDoesNotGoTogether)
         {{"--detect", "--snap", "10"}, "--snap needs --grid"},
         {{"--detect", "--sensitivity", "2"}, "--sensitivity"},
         {{"--detect", "--min-gap", "0"}, "--min-gap"},
+        {{"--detect", "--material", "piano"}, "--material: drums or melodic"},
+        {{"--material", "drums", "--tempo", "120"}, "go with --detect"},
     };
     for (const auto& c : cases)
     {
