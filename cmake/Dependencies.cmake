@@ -14,6 +14,8 @@ pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+# Melodic test and benchmark loops, played from a General MIDI SoundFont.
+pkg_check_modules(FLUIDSYNTH REQUIRED IMPORTED_TARGET fluidsynth)
 # The tests read the cursor a window shows.
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 # The decoder library's checksum, linked in from the static library.
