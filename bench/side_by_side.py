@@ -8,7 +8,7 @@ of the loop files and cp -r + sync of a library of the same bytes in turn on eac
 DIR holds Product/ (Installer/ with the program and install.xml, Loops/), wav/ and support/.
 With --baseline, the installer of another build (its program folder) converts the same loops
 in turn with the others, from DIR/Baseline/.
-The installer runs on $DISPLAY, or on an Xvfb of its own when there is none. Its clock starts
+The installer runs on $DISPLAY (bench/run starts an Xvfb when there is none). Its clock starts
 before the click on "Accept" and stops when its log has been closed and the process is back to
 the threads it had before the click; nothing is timed by sleeping.
 """
@@ -158,20 +158,6 @@ def run_installer(product, env, folder="Product"):
             proc.wait()
 
 
-def start_display():
-    """$DISPLAY, or a new Xvfb: (environment, process to end)."""
-    if os.environ.get("DISPLAY"):
-        return dict(os.environ), None
-    for n in range(140, 200):
-        if os.path.exists(f"/tmp/.X11-unix/X{n}") or os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten",
-                                 "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: os.path.exists(f"/tmp/.X11-unix/X{n}"), "Xvfb", 10)
-        return dict(os.environ, DISPLAY=f":{n}"), xvfb
-    raise RuntimeError("no free display number for Xvfb")
-
-
 def make_baseline(product, program_folder):
     """DIR/Baseline: the other build's program folder with the product's script and loops."""
     base = os.path.join(product, "Baseline")
@@ -269,18 +255,15 @@ def main():
     parser.add_argument("--baseline", help="program folder of another build to time in turn")
     parser.add_argument("products", nargs="+")
     args = parser.parse_args()
-    env, xvfb = start_display()
-    try:
-        with open("/proc/loadavg") as f:
-            print(f"{os.cpu_count()} cores, load average before: {f.read().split()[0:3]}")
-        for product in args.products:
-            measure(product, args.bench, args.runs, env, args.baseline)
-        with open("/proc/loadavg") as f:
-            print(f"load average after: {f.read().split()[0:3]}")
-    finally:
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
+    if not os.environ.get("DISPLAY"):
+        raise RuntimeError("no display: bench/run starts one")
+    env = dict(os.environ)
+    with open("/proc/loadavg") as f:
+        print(f"{os.cpu_count()} cores, load average before: {f.read().split()[0:3]}")
+    for product in args.products:
+        measure(product, args.bench, args.runs, env, args.baseline)
+    with open("/proc/loadavg") as f:
+        print(f"load average after: {f.read().split()[0:3]}")
 
 
 if __name__ == "__main__":
