@@ -293,8 +293,16 @@ TEST_F(DesktopTest, TheClickThatActivatesTheInstallerPressesNothing)
     ASSERT_TRUE(run.Start()) << run.Stderr();
     const Window main = run.MainWindow();
     ASSERT_TRUE(run.WaitUntil([&] { return Focus() == main; }));
-    Activate(other);
-    ASSERT_TRUE(run.WaitUntil([&] { return Focus() == other; }));
+    // Under load openbox can drop a request that arrives while it still settles the installer's
+    // own activation: asked again until the focus has moved.
+    ASSERT_TRUE(run.WaitUntil(
+        [&]
+        {
+            if (Focus() == other)
+                return true;
+            Activate(other);
+            return false;
+        }));
 
     // The installer notes an activation by reading the server's time on its window.
     const Atom timestamp = XInternAtom(Dpy(), "_QOR_TIMESTAMP", False);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -215,7 +216,7 @@ TEST(QorDir, LocalFolderHoldsTheProgram)
 {
     QorDir dir;
     ASSERT_TRUE(dir.SetPath(kPathLocal));
-    const char* self = dir.MakeFilePath("QorDirTest", nullptr);
+    const char* self = dir.MakeFilePath(program_invocation_short_name, nullptr);
     ASSERT_NE(self, nullptr);
     struct stat st;
     EXPECT_EQ(0, stat(self, &st));
