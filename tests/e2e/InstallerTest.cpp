@@ -22,7 +22,6 @@
 #include "ChildProcess.h"
 #include "ExpectedTexts.h"
 #include "InstallerRun.h"
-#include "LoopWriter.h"
 #include "TempPath.h"
 #include "X11Display.h"
 #include "XButton.h"
@@ -33,6 +32,7 @@
 #include "XText.h"
 #include "XWindow.h"
 #include "library/ConvertTest.h"
+#include "tools/ToolLoop.h"
 
 namespace fs = std::filesystem;
 using namespace e2e;
@@ -146,28 +146,10 @@ TestLoop Loop(int channels, int depth, uint32_t rate, std::vector<uint32_t> fram
 // byte of its audio changed, which its checksum gives away.
 std::string LoopBytes(const TestLoop& loop, bool bDamaged)
 {
-    const std::vector<int32_t> samples = convert::FileSamples(loop);
-    LoopContent content;
-    content.channels = loop.channels;
-    content.rate = loop.rate;
-    content.bitDepth = loop.depth;
-    content.tempo = loop.tempo;
-    content.length = loop.length;
-    content.sigNum = uint16_t(loop.num);
-    content.sigDen = uint16_t(loop.den);
-    uint32_t frame = loop.gap;
-    for (size_t i = 0; i < loop.frames.size(); i++)
-    {
-        content.slices.push_back({loop.ticks[i], frame, loop.frames[i]});
-        frame += loop.frames[i] + loop.gap;
-    }
-    content.samples = &samples;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(WriteLoopBytes(content, bytes, error)) << error;
+    std::string bytes = ToolLoopBytes(loop);
     if (bDamaged)
         bytes[bytes.size() - 2] ^= 0x10;
-    return std::string(bytes.begin(), bytes.end());
+    return bytes;
 }
 
 struct Item

@@ -2,11 +2,11 @@
 // the last suite (or the suite a stop ends) is closed, while its files still wait under their
 // temporary names; every earlier suite is in place by then.
 #include "Installation.h"
-#include "LoopWriter.h"
 #include "QorPath.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "library/ConvertTest.h"
+#include "tools/ToolLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,25 +17,7 @@ namespace
 {
 std::string LoopBytes(uint32_t seed)
 {
-    const convert::TestLoop loop = convert::EvenLoop(2, 16, 44100, {300, 200}, seed, 5);
-    const std::vector<int32_t> samples = convert::FileSamples(loop);
-    LoopContent content;
-    content.channels = loop.channels;
-    content.rate = loop.rate;
-    content.bitDepth = loop.depth;
-    content.tempo = loop.tempo;
-    content.length = loop.length;
-    uint32_t frame = 0;
-    for (size_t i = 0; i < loop.frames.size(); i++)
-    {
-        content.slices.push_back({loop.ticks[i], frame, loop.frames[i]});
-        frame += loop.frames[i];
-    }
-    content.samples = &samples;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(WriteLoopBytes(content, bytes, error)) << error;
-    return std::string(bytes.begin(), bytes.end());
+    return ToolLoopBytes(convert::EvenLoop(2, 16, 44100, {300, 200}, seed, 5));
 }
 
 // An installation that notes its hooks, and what is in place in the library at "finishing".

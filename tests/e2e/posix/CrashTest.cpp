@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
-#include "LoopWriter.h"
 #include "TempFolder.h"
 #include "TestFiles.h"
 #include "e2e/InstallerRun.h"
 #include "library/ConvertTest.h"
+#include "tools/ToolLoop.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -143,30 +143,6 @@ TestLoop Loop(int channels, int depth, std::vector<uint32_t> frames, uint32_t se
     return convert::EvenLoop(channels, depth, 44100, std::move(frames), seed, 5);
 }
 
-std::string LoopBytes(const TestLoop& loop)
-{
-    const std::vector<int32_t> samples = convert::FileSamples(loop);
-    LoopContent content;
-    content.channels = loop.channels;
-    content.rate = loop.rate;
-    content.bitDepth = loop.depth;
-    content.tempo = loop.tempo;
-    content.length = loop.length;
-    content.sigNum = uint16_t(loop.num);
-    content.sigDen = uint16_t(loop.den);
-    uint32_t frame = 0;
-    for (size_t i = 0; i < loop.frames.size(); i++)
-    {
-        content.slices.push_back({loop.ticks[i], frame, loop.frames[i]});
-        frame += loop.frames[i];
-    }
-    content.samples = &samples;
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(WriteLoopBytes(content, bytes, error)) << error;
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // Where the run is when the power goes.
 enum class Moment
 {
@@ -214,7 +190,7 @@ void WriteProduct(const InstallerRun& run, const std::string& script)
             const TestLoop loop = j == 1 ? Loop(1, 24, {7000, 6000, 9050}, seed)
                                          : Loop(2, 16, {11025, 11025}, seed);
             run.WriteFile("Loops/" + std::string(s ? "B" : "A") + std::to_string(j) + ".rx2",
-                          LoopBytes(loop));
+                          ToolLoopBytes(loop));
         }
     run.WriteFile("Loops/hold.rx2", "HOLD");
     run.WriteScript(script);
