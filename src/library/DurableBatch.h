@@ -23,7 +23,6 @@ class DurableBatch
     // conversion itself against tools that leave their files in the cache. On after
     // construction.
     void SetSyncs(bool bOn) { m_bSyncs = bOn; }
-    bool Syncs() const { return m_bSyncs; }
 
     // The finished file temp is to replace dest; its bytes start on their way to the disk now.
     void AddFile(const std::string& temp, const std::string& dest);
