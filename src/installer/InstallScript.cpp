@@ -252,12 +252,42 @@ SageSuite* InstallScript::NewSuite(const char* name)
 
 void InstallScript::Log(const char* format, ...)
 {
-    if (!m_hLog)
-        return;
     va_list args;
     va_start(args, format);
-    vfprintf(m_hLog, format, args);
+    va_list count;
+    va_copy(count, args);
+    const int length = vsnprintf(nullptr, 0, format, count);
+    va_end(count);
+    std::string line(length > 0 ? size_t(length) : 0, '\0');
+    if (length > 0)
+        vsnprintf(&line[0], line.size() + 1, format, args);
     va_end(args);
+    std::lock_guard<std::mutex> lock(m_logLock);
+    if (m_bLogHeld)
+        m_heldLog += line;
+    else
+        WriteLog(line);
+}
+
+void InstallScript::HoldLog()
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    m_bLogHeld = true;
+}
+
+void InstallScript::ReleaseLog(const std::string& first)
+{
+    std::lock_guard<std::mutex> lock(m_logLock);
+    WriteLog(first + m_heldLog);
+    m_heldLog.clear();
+    m_bLogHeld = false;
+}
+
+void InstallScript::WriteLog(const std::string& text)
+{
+    if (!m_hLog || text.empty())
+        return;
+    fwrite(text.data(), 1, text.size(), m_hLog);
     fflush(m_hLog);
 }
 
@@ -271,6 +301,11 @@ bool InstallScript::OpenLog(const std::string& path, const char* mode)
 
 void InstallScript::CloseLog()
 {
+    std::lock_guard<std::mutex> lock(m_logLock);
+    // Nothing is held back any longer.
+    WriteLog(m_heldLog);
+    m_heldLog.clear();
+    m_bLogHeld = false;
     if (!m_hLog)
         return;
     // The end lines reach the disk with what they report, the log's name with them. Nothing is

@@ -5,6 +5,7 @@
 #include "SageSuite.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 // The script-loading half of the installer's main window: reads install.xml into the product
@@ -54,8 +55,13 @@ class InstallScript : public PocXml
     // Appends an empty suite under name and returns the list's own copy of it.
     SageSuite* NewSuite(const char* name);
 
-    // One printf-style line into the log, flushed at once; nothing when there is no log.
+    // One printf-style line into the log, flushed at once unless held; nothing when there is no
+    // log. Any thread.
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // From here on the log's lines are kept back, until ReleaseLog writes first and then them:
+    // what a suite closing in the background reports goes before the lines of the next one.
+    void HoldLog();
+    void ReleaseLog(const std::string& first);
     // Closes a log still open and opens the one at path with mode ("wb", "ab"); whether it could.
     bool OpenLog(const std::string& path, const char* mode);
     // Closes the log once its lines are on the disk.
@@ -72,6 +78,13 @@ class InstallScript : public PocXml
     FILE* m_hLog;
 
   private:
+    // Writes text and flushes it; the caller holds m_logLock.
+    void WriteLog(const std::string& text);
+
+    std::mutex m_logLock;
+    bool m_bLogHeld = false;
+    std::string m_heldLog;
+
     void SetDefaultLicense();
     // Reads the open script into the product, the suites and the licence.
     bool ReadScript(const char* root);

@@ -109,10 +109,14 @@ bool Installation::StopRequested() const
 
 void Installation::OnFinishing() {}
 
+std::string Installation::FailureLines(const char* line, const std::string& reason)
+{
+    return line + ("    reason: " + reason) + "\r\n";
+}
+
 void Installation::LogFailure(const char* line, const std::string& reason)
 {
-    Log("%s", line);
-    Log("    reason: %s\r\n", reason.c_str());
+    Log("%s", FailureLines(line, reason).c_str());
 }
 
 void Installation::ConvertAllSuites()
@@ -139,6 +143,8 @@ void Installation::ConvertAllSuites()
         Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
         m_bCancelled = !ConvertSuite(pSuite, name);
     }
+    // The run ends once the last suite is in place.
+    m_sage.WaitForClosing();
     if (m_bCancelled)
         Log("%s", kCancelledLine);
     CloseLog();
@@ -181,16 +187,23 @@ bool Installation::ConvertSuite(SageSuite* pSuite, const char* name)
             OnLoopEnd(0);
         }
     }
+    // The suite reaches the disk while the next one is converted; what its closing reports goes
+    // into the log before the next suite's lines.
+    m_sage.WaitForClosing();
     if (m_bLastSuite || !bWhole)
         OnFinishing();
-    // Loops that data.xml does not describe are not installed.
-    if (m_sage.CloseSuite())
-        m_dwInstalled += converted;
-    else
-    {
-        LogFailure(kCannotWriteLine, m_sage.FailureReason());
-        m_dwSuitesFailed++;
-    }
+    HoldLog();
+    m_sage.CloseSuiteInBackground(
+        [this, converted](bool bInPlace, const SageFailure& failure)
+        {
+            // Loops that data.xml does not describe are not installed.
+            if (bInPlace)
+                m_dwInstalled += converted;
+            else
+                m_dwSuitesFailed++;
+            ReleaseLog(bInPlace ? std::string()
+                                : FailureLines(kCannotWriteLine, SageFailureText(failure)));
+        });
     return bWhole;
 }
 

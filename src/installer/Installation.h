@@ -2,6 +2,7 @@
 #include "InstallScript.h"
 #include "SageMaker.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -67,13 +68,15 @@ class Installation : public InstallScript
 
   private:
     // A failure line followed by its reason.
+    static std::string FailureLines(const char* line, const std::string& reason);
     void LogFailure(const char* line, const std::string& reason);
 
     // Counted by the run; read once it is over.
     int m_dwListed;       // files the script listed, held by a suite or not
-    int m_dwInstalled;    // files converted into a suite whose data.xml was written
-    int m_dwSuites;       // suites of the run
-    int m_dwSuitesFailed; // suites that could not be created or written
+    // Also counted by the suites closing in the background.
+    std::atomic<int> m_dwInstalled;    // files converted into a suite whose data.xml was written
+    int m_dwSuites;                    // suites of the run
+    std::atomic<int> m_dwSuitesFailed; // suites that could not be created or written
     bool m_bCancelled;
     bool m_bLastSuite; // the suite being converted is the run's last
 };

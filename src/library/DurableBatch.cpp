@@ -40,6 +40,21 @@ bool DurableBatch::SyncFolders(const std::vector<std::string>& folders, QorErr* 
            Failed(pErr, QorLastError());
 }
 
+bool DurableBatch::SyncFoldersUp(const std::string& path, const std::string& top,
+                                 QorErr* pErr) const
+{
+    std::vector<std::string> folders;
+    for (std::string folder = QorFolderOf(path);;
+         folder = QorFolderOf(folder.substr(0, folder.size() - 1)))
+    {
+        if (QevDirExist(folder.c_str()))
+            folders.push_back(folder);
+        if (folder.size() <= top.size())
+            break;
+    }
+    return SyncFolders(folders, pErr);
+}
+
 bool DurableBatch::Commit(QorErr* pErr)
 {
     if (pErr)

@@ -9,7 +9,7 @@
 // next ones are still being written; Commit waits for all of them, renames them into place and
 // syncs the folders that hold the new names. A power cut at any moment leaves each file either
 // as it was before or complete, never empty or half-written.
-// Not thread-safe: one thread adds and commits.
+// Not thread-safe: one thread at a time adds and commits.
 class DurableBatch
 {
   public:
@@ -18,11 +18,15 @@ class DurableBatch
     ~DurableBatch();
     DurableBatch(const DurableBatch&) = delete;
     DurableBatch& operator=(const DurableBatch&) = delete;
+    // The files and folders go with the move: a suite's batch is committed on another thread.
+    DurableBatch(DurableBatch&&) noexcept = default;
+    DurableBatch& operator=(DurableBatch&&) noexcept = default;
 
     // With syncs off, Commit only renames, as before there were syncs: for measuring the
     // conversion itself against tools that leave their files in the cache. On after
     // construction.
     void SetSyncs(bool bOn) { m_bSyncs = bOn; }
+    bool Syncs() const { return m_bSyncs; }
 
     // The finished file temp is to replace dest; its bytes start on their way to the disk now.
     void AddFile(const std::string& temp, const std::string& dest);
@@ -41,6 +45,9 @@ class DurableBatch
 
     // Syncs the entries of folders unless syncs are off; the reason in *pErr when it fails.
     bool SyncFolders(const std::vector<std::string>& folders, QorErr* pErr) const;
+    // Syncs the folder of path (path itself when it ends with a delimiter) and each folder above
+    // it that exists, up to and including top.
+    bool SyncFoldersUp(const std::string& path, const std::string& top, QorErr* pErr) const;
 
   private:
     struct File

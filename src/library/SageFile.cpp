@@ -59,7 +59,7 @@ bool SageFile::OpenFile(const char* path)
     return true;
 }
 
-bool SageFile::CloseFile()
+bool SageFile::EndFile(bool bSync)
 {
     if (!m_hFile)
     {
@@ -68,17 +68,30 @@ bool SageFile::CloseFile()
     }
     if (fflush(m_hFile) != 0 || ferror(m_hFile))
         Failed(QorLastError());
-    // A data.xml replaces the one in place only once its own bytes are on the disk.
-    if (m_error == QorErr::kNone && m_bSyncs && !QorSyncStream(m_hFile))
+    if (m_error == QorErr::kNone && bSync && !QorSyncStream(m_hFile))
         Failed(QorLastError());
     if (fclose(m_hFile) != 0)
         Failed(QorLastError());
     m_hFile = nullptr;
-    if (m_error == QorErr::kNone && !QevFileRename(m_destTemp, m_dest))
-        Failed(QorLastError());
     if (m_error != QorErr::kNone)
         QevFileDelete(m_destTemp);
     return m_error == QorErr::kNone;
+}
+
+bool SageFile::CloseFile()
+{
+    // A data.xml replaces the one in place only once its own bytes are on the disk.
+    if (EndFile(m_bSyncs) && !QevFileRename(m_destTemp, m_dest))
+    {
+        Failed(QorLastError());
+        QevFileDelete(m_destTemp);
+    }
+    return m_error == QorErr::kNone;
+}
+
+bool SageFile::FinishFile()
+{
+    return EndFile(false);
 }
 
 void SageFile::Write(const char* bytes, size_t count)

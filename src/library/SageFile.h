@@ -25,6 +25,9 @@ class SageFile
     // Puts the file in place once its bytes are on the disk; false, with nothing put in place,
     // when it was not created or any write or the sync failed.
     [[nodiscard]] bool CloseFile();
+    // Ends the file under its temporary name, neither synced nor put in place, for whoever puts
+    // it in place later; false, with the temporary file removed, as for CloseFile.
+    [[nodiscard]] bool FinishFile();
     // With syncs off, CloseFile puts the file in place without waiting for the disk: for
     // measuring the conversion itself. On after construction.
     void SetSyncs(bool bOn) { m_bSyncs = bOn; }
@@ -66,6 +69,7 @@ class SageFile
 
   private:
     void Failed(QorErr err);
+    bool EndFile(bool bSync);
     void Write(const char* bytes, size_t count);
     void Discard();
 };

@@ -64,6 +64,7 @@ SageMaker::SageMaker()
 
 SageMaker::~SageMaker()
 {
+    WaitForClosing();
     // The reading thread ends before the importer it uses.
     m_pReader.reset();
 }
@@ -177,6 +178,12 @@ bool SageMaker::CreateSuite(const char* folder, const char* name)
     if (!m_dir_dest.CreateFolder("User Libraries") || !m_dir_dest.CreateFolder(folder) ||
         !m_dir_dest.CreateFolder(name))
         return FailFile(m_dir_dest.Error());
+    // A suite of the same folder still closing owns its data.xml's temporary name.
+    std::error_code ec;
+    if (!m_closingFolder.empty() &&
+        std::filesystem::equivalent(std::filesystem::u8path(m_closingFolder),
+                                    std::filesystem::u8path(m_dir_dest.GetPath()), ec))
+        WaitForClosing();
     const char* dataPath = m_dir_dest.MakeFilePath("data.xml", nullptr);
     if (!dataPath)
         return FailFile(m_dir_dest.Error());
@@ -240,16 +247,6 @@ bool SageMaker::KeepEarlierLoop(const char* path)
     return false;
 }
 
-void SageMaker::RemoveNewFolders()
-{
-    for (const auto& folder : m_newFolders)
-    {
-        QevFileDelete(folder.second.c_str());
-        RemoveFolder(folder.first.c_str());
-    }
-    m_newFolders.clear();
-}
-
 bool SageMaker::EnterProduct(const char* folder)
 {
     return InitFolder() && m_dir_dest.OpenFolder("User Libraries") && m_dir_dest.OpenFolder(folder);
@@ -305,35 +302,64 @@ bool SageMaker::RemoveProduct(const char* folder, std::vector<std::string>* left
     return SyncFoldersUp(product) && removed;
 }
 
-bool SageMaker::CloseSuite()
+std::unique_ptr<SuiteCommit> SageMaker::EndSuite()
 {
     // A loop read ahead is not converted: the run was stopped before it.
     if (m_pReader)
         m_pReader->Stop();
     if (!m_bSuiteOpen)
-        return Fail({SageErr::kSuiteNotOpen});
+    {
+        Fail({SageErr::kSuiteNotOpen});
+        return nullptr;
+    }
     m_bSuiteOpen = false;
     SageFile::CloseSuite();
-    // The audio files, under their names in folders whose names are on the disk too, before
-    // the data.xml that lists them.
-    QorErr err = FileError();
-    if (err == QorErr::kNone)
-    {
-        m_batch.AddFolder(QorFolderOf(m_dest));
-        m_batch.Commit(&err);
-    }
-    else
-        m_batch.Discard();
-    if (err != QorErr::kNone && m_error == QorErr::kNone)
-        m_error = err;
-    if (!CloseFile())
-    {
-        FailFile(FileError());
-        RemoveNewFolders();
-        return false;
-    }
+    (void)FinishFile();
+    auto commit = std::make_unique<SuiteCommit>(std::move(m_batch), m_destTemp, m_dest,
+                                                FileError(), std::move(m_newFolders),
+                                                m_root[0] ? TopFolder() : std::string());
+    m_batch = DurableBatch();
+    m_batch.SetSyncs(m_bSyncs);
     m_newFolders.clear();
-    return SyncFoldersUp(m_dest);
+    return commit;
+}
+
+bool SageMaker::CloseSuite()
+{
+    WaitForClosing();
+    std::unique_ptr<SuiteCommit> commit = EndSuite();
+    if (!commit)
+        return false;
+    return commit->Run() || Fail(commit->Failure());
+}
+
+void SageMaker::CloseSuiteInBackground(const std::function<void(bool, const SageFailure&)>& done)
+{
+    WaitForClosing();
+    std::shared_ptr<SuiteCommit> commit = EndSuite();
+    if (!commit)
+    {
+        done(false, m_failure);
+        return;
+    }
+    m_closingFolder = commit->Folder();
+    try
+    {
+        m_closing = std::thread([commit, done] { done(commit->Run(), commit->Failure()); });
+    }
+    catch (const std::system_error&)
+    {
+        // No thread to be had: the suite is closed here instead.
+        m_closingFolder.clear();
+        done(commit->Run(), commit->Failure());
+    }
+}
+
+void SageMaker::WaitForClosing()
+{
+    if (m_closing.joinable())
+        m_closing.join();
+    m_closingFolder.clear();
 }
 
 void SageMaker::SetSyncs(bool bOn)
@@ -344,20 +370,13 @@ void SageMaker::SetSyncs(bool bOn)
 
 bool SageMaker::SyncFoldersUp(const std::string& path)
 {
-    if (!m_root[0])
-        return true;
-    const std::string top = QorFolderOf(std::string(m_root, strlen(m_root) - 1));
-    std::vector<std::string> folders;
-    for (std::string folder = QorFolderOf(path);;
-         folder = QorFolderOf(folder.substr(0, folder.size() - 1)))
-    {
-        if (QevDirExist(folder.c_str()))
-            folders.push_back(folder);
-        if (folder.size() <= top.size())
-            break;
-    }
     QorErr err = QorErr::kNone;
-    return m_batch.SyncFolders(folders, &err) || FailFile(err);
+    return !m_root[0] || m_batch.SyncFoldersUp(path, TopFolder(), &err) || FailFile(err);
+}
+
+std::string SageMaker::TopFolder() const
+{
+    return QorFolderOf(std::string(m_root, strlen(m_root) - 1));
 }
 
 void SageMaker::BaseLoopName(const char* path, char* name)

@@ -4,12 +4,15 @@
 #include "LoopReader.h"
 #include "SageFailure.h"
 #include "SageFile.h"
+#include "SuiteCommit.h"
 #include "rexshared.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class KixImport;
@@ -79,6 +82,13 @@ class SageMaker : public SageFile
     // in place, the loop folders this suite created are removed again, so that no audio is left
     // that no data.xml lists.
     [[nodiscard]] bool CloseSuite();
+    // Ends the open suite as CloseSuite does, but puts it in place on a thread of its own while
+    // the next suite is converted; done(whether it was put in place, why not) is called on that
+    // thread when it is over, or here when the suite was not open. Suites are put in place one at
+    // a time, in the order closed: a call first waits for the suite before.
+    void CloseSuiteInBackground(const std::function<void(bool, const SageFailure&)>& done);
+    // Returns once no suite is being put in place in the background.
+    void WaitForClosing();
     // With syncs off nothing waits for the disk: only for measuring the conversion itself. On
     // after construction.
     void SetSyncs(bool bOn);
@@ -118,7 +128,11 @@ class SageMaker : public SageFile
     [[nodiscard]] bool ConvertLoop(const char* path, const char* nextPath);
     // The LOOP elements of the suite's data.xml at path, by name; none when it cannot be read.
     void ReadEarlier(const char* path);
-    void RemoveNewFolders();
+    // Ends the open suite's files and hands over what puts it in place; null when no suite is
+    // open.
+    std::unique_ptr<SuiteCommit> EndSuite();
+    // The folder above the library root, the last one synced above a suite.
+    std::string TopFolder() const;
     // Enters "User Libraries" / folder below the root; false when it is not there.
     [[nodiscard]] bool EnterProduct(const char* folder);
     // Removes the empty folder at path, else lists what it holds in *left; whether it went.
@@ -159,4 +173,7 @@ class SageMaker : public SageFile
     std::vector<std::pair<std::string, std::string>> m_newFolders;
     // The suite's audio files, waiting under their temporary names for CloseSuite.
     DurableBatch m_batch;
+    // The suite being put in place in the background, and its folder.
+    std::thread m_closing;
+    std::string m_closingFolder;
 };

@@ -662,7 +662,9 @@ TEST_F(InstallerTest, FailuresEndWithAnHonestLabelAndTheirReasons)
     Suite unwritable{"Pads", "Pads", {Good("Loops/Pad.rx2", Loop(2, 16, 44100, {90}, 15), "Pad")}};
     unwritable.bUnwritable = true;
     blocked.bBlocked = true;
-    product.suites = {drums, blocked, many, unwritable};
+    // Pads before Many: what Pads' closing reports comes before Many's lines, though Many is
+    // converted while Pads is put in place.
+    product.suites = {drums, blocked, unwritable, many};
     WriteProduct(run, product);
     const std::string folder = run.Library() + product.name + "/";
     fs::create_directories(folder + "Pads/data.xml");
