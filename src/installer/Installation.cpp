@@ -96,6 +96,11 @@ bool Installation::CheckSpace(Fatal* pFatal)
     return false;
 }
 
+Installation::~Installation()
+{
+    m_sage.WaitForClosing();
+}
+
 void Installation::OnSuiteStart(int, int, const char*) {}
 
 void Installation::OnLoopStart(int, int, const char*) {}

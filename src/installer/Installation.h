@@ -39,7 +39,8 @@ class Installation : public InstallScript
 
     // The conversion run; the log is closed at its end.
     void ConvertAllSuites();
-    // False when the run was stopped before the suite's last file.
+    // False when the run was stopped before the suite's last file. The suite is put in place in
+    // the background: the run's end waits for it.
     bool ConvertSuite(SageSuite* pSuite, const char* name);
 
     // After the run: what the status line says, and whether everything listed was installed.
@@ -52,6 +53,8 @@ class Installation : public InstallScript
 
   protected:
     Installation();
+    // A suite still being put in place reports to this object: it is waited for.
+    ~Installation() override;
 
     // Progress, called on the thread of the run before suite i of n and before loop j of count.
     virtual void OnSuiteStart(int i, int n, const char* name);

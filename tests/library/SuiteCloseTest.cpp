@@ -68,7 +68,11 @@ TEST_F(SuiteCloseTest, ASuiteThatCannotBePutInPlaceLeavesNoAudio)
     ASSERT_TRUE(maker.AddRexFile(one.c_str()));
     maker.CloseSuiteInBackground(reports.For("Suite1"));
     maker.WaitForClosing();
-    EXPECT_EQ(reports.said, (std::vector<std::string>{"Suite1: not a regular file"}));
+    // The reason is the platform's: "not a regular file" on Linux, "no permission" on Windows.
+    ASSERT_EQ(1u, reports.said.size());
+    EXPECT_TRUE(reports.said[0] == "Suite1: not a regular file" ||
+                reports.said[0] == "Suite1: no permission")
+        << reports.said[0];
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"data.xml/", "data.xml/inside/"}));
 }
 } // namespace
