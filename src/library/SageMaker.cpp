@@ -335,6 +335,8 @@ bool SageMaker::CloseSuite()
 
 void SageMaker::CloseSuiteInBackground(const std::function<void(bool, const SageFailure&)>& done)
 {
+    // Before the reader stops with the suite.
+    (void)m_closer.Start();
     WaitForClosing();
     std::shared_ptr<SuiteCommit> commit = EndSuite();
     if (!commit)
@@ -343,22 +345,12 @@ void SageMaker::CloseSuiteInBackground(const std::function<void(bool, const Sage
         return;
     }
     m_closingFolder = commit->Folder();
-    try
-    {
-        m_closing = std::thread([commit, done] { done(commit->Run(), commit->Failure()); });
-    }
-    catch (const std::system_error&)
-    {
-        // No thread to be had: the suite is closed here instead.
-        m_closingFolder.clear();
-        done(commit->Run(), commit->Failure());
-    }
+    m_closer.Close(commit, done);
 }
 
 void SageMaker::WaitForClosing()
 {
-    if (m_closing.joinable())
-        m_closing.join();
+    m_closer.Wait();
     m_closingFolder.clear();
 }
 

@@ -4,6 +4,7 @@
 #include "LoopReader.h"
 #include "SageFailure.h"
 #include "SageFile.h"
+#include "SuiteCloser.h"
 #include "SuiteCommit.h"
 #include "rexshared.h"
 
@@ -12,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class KixImport;
@@ -173,7 +173,8 @@ class SageMaker : public SageFile
     std::vector<std::pair<std::string, std::string>> m_newFolders;
     // The suite's audio files, waiting under their temporary names for CloseSuite.
     DurableBatch m_batch;
-    // The suite being put in place in the background, and its folder.
-    std::thread m_closing;
+    // The folder of the suite last handed to m_closer, until it is in place.
     std::string m_closingFolder;
+    // Last, so that it is gone, with its suite in place, before the rest.
+    SuiteCloser m_closer;
 };
