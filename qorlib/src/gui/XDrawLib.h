@@ -70,17 +70,21 @@ class XDrawLib
     void DrawText(const char* text, int x, int y);
     // (0, 0, advance width, baseline offset) of one line of text.
     XRect DrawTextSize(const char* text);
-    // One line placed in rc by the justification, centred vertically.
+    // One line placed in rc by the justification, centred vertically; a line too wide for rc
+    // is shortened in the middle, whole characters giving way to an ellipsis.
     void DrawText(const char* text, XRect* rc);
-    // Word-wrapped text in rc; the height used.
+    // Word-wrapped text in rc; the height used: 16 per line, less 2.
     int DrawTextBox(const char* text, XRect rc);
     // The height that DrawTextBox would use, without drawing.
     int DrawTextSize(const char* text, XRect rc);
+    // How many characters of one line of text no installed font can show (each is drawn as a
+    // box), in the current font kind.
+    int MissingGlyphs(const char* text);
 
   private:
-    int WrapText(const char* text, XRect box, bool bDraw);
-
     // Platform halves.
+    // Lays text out in box, drawing it when bDraw; the height used.
+    int NativeTextBox(const char* text, XRect box, bool bDraw);
     // Makes m_hDraw for the outermost pass on rcMax: hDraw, or the window's own drawing; false
     // when the platform gives none.
     bool NativeOpen(XRect rcMax, HDRAW hDraw);
