@@ -1,9 +1,10 @@
 // Time to the first window: a program that shows a window laid out as the installer's licence
-// page (licence box, link, two buttons) and quits as soon as it is drawn. Timed from outside, as
-// a whole process, by hyperfine (see bench/first-window):
+// page (licence box, link, two buttons), prints the wall-clock time at which it was drawn (ns
+// since the epoch) and quits. bench/first-window takes the time before it starts it away.
 //
 //   first_window_bench [LICENCE-FILE]      the licence text, default a Latin paragraph
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "CMainApp.h"
@@ -38,7 +39,13 @@ class LicencePage : public XWindow
         (new XButton(pPane, XRect(-100, -29, -10, -10), 3))->SetLabel("Accept");
     }
     // Show has drawn the window; the next message ends the program.
-    void OnShow() override { XMessenger::PostWindowMsg(GetHandle(), 5, 0, 0); }
+    void OnShow() override
+    {
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        printf("%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+        XMessenger::PostWindowMsg(GetHandle(), 5, 0, 0);
+    }
     void OnMessage(unsigned long dwId, intptr_t, intptr_t) override
     {
         if (dwId == 5)
