@@ -78,7 +78,8 @@ class XDrawLib
     // The height that DrawTextBox would use, without drawing.
     int DrawTextSize(const char* text, XRect rc);
     // How many characters of one line of text no installed font can show (each is drawn as a
-    // box), in the current font kind.
+    // box), in the current font kind. X11 half only: Uniscribe's string calls, which choose the
+    // Win32 half's fallback fonts, do not tell.
     int MissingGlyphs(const char* text);
 
   private:
