@@ -127,8 +127,15 @@ cairo_scaled_font_t* DrawingFont(PangoFont* font)
     cairo_scaled_font_t* theirs = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
     if (!theirs || !PANGO_IS_FC_FONT(font))
         return theirs;
-    FcPattern* pattern = FcPatternDuplicate(pango_fc_font_get_pattern(PANGO_FC_FONT(font)));
+    FcPattern* chosen = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    FcPattern* pattern = FcPatternDuplicate(chosen);
     KeepOptions(pattern);
+    // A face of pictures (colour emoji) has no outlines to draw instead of its bitmaps.
+    FcBool bColour = FcFalse, bOutline = FcTrue;
+    FcPatternGetBool(chosen, FC_COLOR, 0, &bColour);
+    FcPatternGetBool(chosen, FC_OUTLINE, 0, &bOutline);
+    if (bColour || !bOutline)
+        FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, FcTrue);
     cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
     FcPatternDestroy(pattern);
     cairo_matrix_t fontMatrix, ctm;
