@@ -9,10 +9,12 @@ class XRegn;
 // A window's drawing library: drawing passes, a draw rectangle that gives each control its own
 // origin and clipping, colours, four font kinds, text, shapes and pictures. Coordinates of the
 // drawing calls are relative to the current draw rectangle, which is kept in window coordinates
-// on every platform. Where the halves differ: on X11 every pass paints the window's lasting
-// off-screen image (Cairo, colours blended by their alpha, "Liberation Sans"); on Windows a pass
-// paints a memory bitmap of its own rectangle that starts as a copy of what the window shows
-// (GDI, alpha ignored, "Arial" with GDI's text placement).
+// on every platform. Text is UTF-8 in any script: shaped, in its reading direction, with the
+// fonts the system falls back to for what the kind's face lacks. Where the halves differ: on X11
+// every pass paints the window's lasting off-screen image (Cairo, colours blended by their
+// alpha, "Liberation Sans" laid out by Pango); on Windows a pass paints a memory bitmap of its
+// own rectangle that starts as a copy of what the window shows (GDI, alpha ignored, "Arial" laid
+// out by Uniscribe and placed by its cell).
 class XDrawLib
 {
   public:

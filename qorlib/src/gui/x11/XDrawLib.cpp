@@ -148,41 +148,13 @@ cairo_scaled_font_t* DrawingFont(PangoFont* font)
     return ours;
 }
 
-// Cairo refuses text that is not UTF-8 (and stops drawing altogether); a byte that does not
-// belong to a valid sequence becomes U+FFFD.
+// Pango takes UTF-8 only (it drops anything else with a warning); a byte that does not belong to
+// a valid sequence becomes U+FFFD.
 std::string ValidUtf8(const char* text)
 {
-    std::string out;
-    const unsigned char* p = (const unsigned char*)text;
-    while (*p)
-    {
-        int n = *p < 0x80           ? 1
-                : (*p >> 5) == 0x6  ? 2
-                : (*p >> 4) == 0xe  ? 3
-                : (*p >> 3) == 0x1e ? 4
-                                    : 0;
-        bool bValid = n > 0;
-        for (int i = 1; bValid && i < n; i++)
-            bValid = (p[i] & 0xc0) == 0x80;
-        if (bValid && n > 1)
-        {
-            unsigned long cp = n == 2 ? (p[0] & 0x1f) : n == 3 ? (p[0] & 0x0f) : (p[0] & 0x07);
-            for (int i = 1; i < n; i++)
-                cp = cp << 6 | (p[i] & 0x3f);
-            static const unsigned long kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            bValid = cp >= kMin[n] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-        }
-        if (bValid)
-        {
-            out.append((const char*)p, (size_t)n);
-            p += n;
-        }
-        else
-        {
-            out.append("\xef\xbf\xbd");
-            p++;
-        }
-    }
+    gchar* valid = g_utf8_make_valid(text, -1);
+    std::string out(valid);
+    g_free(valid);
     return out;
 }
 
