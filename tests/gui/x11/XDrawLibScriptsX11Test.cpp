@@ -50,8 +50,9 @@ TEST_F(DrawLibTest, EmojiAreDrawnInTheirOwnColours)
 {
     lib->SetTextColor(XColor(0, 0, 0, 255));
     lib->DrawText("Tokyo Grooves \xf0\x9f\xa5\x81", 10, 10);
-    XRect colour = Find(&window, XRect(0, 0, 299, 40), [](const XColor& c)
-                        { return c.red() != c.green() || c.green() != c.blue(); });
+    XRect colour =
+        Find(&window, XRect(0, 0, 299, 40),
+             [](const XColor& c) { return c.red() != c.green() || c.green() != c.blue(); });
     ASSERT_TRUE(Found(colour));
     EXPECT_GT(colour.left, 10 + lib->DrawTextSize("Tokyo Grooves").right);
 }

@@ -254,7 +254,8 @@ class Shaped
   public:
     Shaped(HDC hdc, const std::wstring& text, bool bRightToLeft) : m_ssa(nullptr)
     {
-        DWORD flags = SSA_GLYPHS | SSA_FALLBACK | SSA_LINK | SSA_BREAK | (bRightToLeft ? SSA_RTL : 0);
+        DWORD flags =
+            SSA_GLYPHS | SSA_FALLBACK | SSA_LINK | SSA_BREAK | (bRightToLeft ? SSA_RTL : 0);
         if (!text.empty() &&
             FAILED(ScriptStringAnalyse(hdc, text.c_str(), (int)text.size(),
                                        (int)text.size() * 3 / 2 + 16, -1, flags, 0, nullptr,

@@ -94,8 +94,8 @@ const TextKit& Kit()
         TextKit kit;
         PangoFontMap* map = pango_cairo_font_map_new();
         if (PANGO_IS_FC_FONT_MAP(map))
-            pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), KeepOptionsOf,
-                                                     nullptr, nullptr);
+            pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), KeepOptionsOf, nullptr,
+                                                     nullptr);
         kit.context = pango_font_map_create_context(map);
         g_object_unref(map);
         pango_cairo_context_set_font_options(kit.context, TextOptions());
