@@ -8,7 +8,8 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 # The toolkit's X11 half.
-pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 xrandr cairo cairo-xlib cairo-ft fontconfig)
+pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 xrandr cairo cairo-xlib cairo-ft fontconfig
+                  pangocairo pangoft2)
 # The tool: audio files in, onsets, pictures, the script read as standard XML.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)

@@ -281,7 +281,7 @@ TEST_F(DrawLibTest, WordWrapHeights)
         {"aaaa aaaa aaaa", narrow, 46},
         {"aaaa aaaa", narrow, 30},
         {"aaaa ", narrow, 14},
-        {"aaaaaaaaaaaaaaaaaaaaaaaa", narrow, 30}, // a word wider than the box overflows alone
+        {"aaaaaaaaaaaaaaaaaaaaaaaa", narrow, 94}, // a word wider than the box is cut, 4 a line
         {"line\nfeed belongs to the word", wide, 14},
     };
     for (const Case& c : cases)

@@ -35,6 +35,7 @@ class TextTest : public testing::Test
     {
         return Found(Find(&window, XRect(10, y, 10 + width - 19, y), Not(kBack)));
     }
+    int DrawTextWidth(const char* text) { return window.GetDrawLib()->DrawTextSize(text).right; }
     std::string Words(int n)
     {
         std::string s;
@@ -124,21 +125,25 @@ TEST_F(TextTest, DraggingTheThumbScrollsTheText)
     EXPECT_EQ(Join(window.log), "window down 20,20 1 0");
 }
 
-TEST_F(TextTest, WordLongerThanTheLineBufferIsCut)
+TEST_F(TextTest, WordLongerThanALineIsCutBetweenLetters)
 {
-    // A word of 2000 letters fills the 511 characters of a line and is drawn alone, clipped;
-    // the next word still starts the second line.
+    // A word of 2000 letters runs over many lines, each within the width left beside the
+    // scroll bar; the next word follows it.
     std::string text(2000, 'm');
     text += " mmmm";
     pText->SetLabel(text.c_str());
     pText->Redraw();
-    EXPECT_FALSE(pText->HasScrollBarY());
-    EXPECT_EQ(pText->GetFullHeight(), 30);
+    EXPECT_TRUE(pText->HasScrollBarY());
+    int lines = (pText->GetFullHeight() + 2) / 16;
+    EXPECT_EQ(pText->GetFullHeight(), 16 * lines - 2);
+    EXPECT_GE(lines, 2000 * DrawTextWidth("mmmmmmmmm") / (9 * (width - 19)));
     EXPECT_TRUE(RowHasInk(10 + 8));
-    XRect second = Find(&window, XRect(10, 10 + 18, 10 + width - 1, 59), Not(kBack));
-    ASSERT_TRUE(Found(second));
-    EXPECT_LE(second.left, 13);
-    EXPECT_LT(second.right, 10 + width / 2 + 2);
+    // Lines end where the text's room does: the width less the scroll bar's 14 and 3 more.
+    XRect ink = Find(&window, XRect(10, 10, 10 + width - 1, 59),
+                     [](const XColor& c) { return c.red() > c.blue(); });
+    ASSERT_TRUE(Found(ink));
+    EXPECT_LE(ink.right, 10 + width - 14 - 3);
+    EXPECT_GE(ink.right, 10 + width - 14 - 3 - DrawTextWidth("m"));
 }
 
 TEST(XText, BuiltInColoursWithoutClass)

@@ -259,70 +259,10 @@ void XDrawLib::DrawPic(XPic* pic, int x, int y)
 
 int XDrawLib::DrawTextBox(const char* text, XRect rc)
 {
-    return WrapText(text, rc, true);
+    return NativeTextBox(text, rc, true);
 }
 
 int XDrawLib::DrawTextSize(const char* text, XRect rc)
 {
-    return WrapText(text, rc, false);
-}
-
-// Words are separated by the blank alone; a line is 16 pixels whatever the font.
-int XDrawLib::WrapText(const char* text, XRect box, bool bDraw)
-{
-    const int kLineMax = 511;
-    char line[kLineMax + 1];
-    int len = 0;
-    bool bHoldsWord = false;
-    int x = box.left + 2;
-    int y = box.top + 2;
-    const char* p = text ? text : "";
-    line[0] = 0;
-
-    while (*p)
-    {
-        // The start of the word being added, in the text and in the line.
-        const char* wordStart = p;
-        int lineAtWord = len;
-        while (*p && *p != ' ')
-        {
-            if (len < kLineMax)
-                line[len++] = *p;
-            p++;
-        }
-        line[len] = 0;
-
-        int w = DrawTextSize(line).right;
-        if (w < box.Width() - 4)
-        {
-            if (!*p)
-                break;
-            if (len < kLineMax)
-                line[len++] = ' ';
-            line[len] = 0;
-            bHoldsWord = true;
-            p++;
-            continue;
-        }
-
-        if (bHoldsWord)
-        {
-            // The last word starts the next line: back to the blank before it.
-            len = lineAtWord > 0 ? lineAtWord - 1 : 0;
-            line[len] = 0;
-            p = wordStart - 1;
-        }
-        if (bDraw)
-            DrawText(line, x, y);
-        y += 16;
-        len = 0;
-        line[0] = 0;
-        bHoldsWord = false;
-        if (!*p)
-            break;
-        p++;
-    }
-    if (len > 0 && bDraw)
-        DrawText(line, x, y);
-    return y - box.top + 12;
+    return NativeTextBox(text, rc, false);
 }

@@ -9,10 +9,12 @@ class XRegn;
 // A window's drawing library: drawing passes, a draw rectangle that gives each control its own
 // origin and clipping, colours, four font kinds, text, shapes and pictures. Coordinates of the
 // drawing calls are relative to the current draw rectangle, which is kept in window coordinates
-// on every platform. Where the halves differ: on X11 every pass paints the window's lasting
-// off-screen image (Cairo, colours blended by their alpha, "Liberation Sans"); on Windows a pass
-// paints a memory bitmap of its own rectangle that starts as a copy of what the window shows
-// (GDI, alpha ignored, "Arial" with GDI's text placement).
+// on every platform. Text is UTF-8 in any script: shaped, in its reading direction, with the
+// fonts the system falls back to for what the kind's face lacks. Where the halves differ: on X11
+// every pass paints the window's lasting off-screen image (Cairo, colours blended by their
+// alpha, "Liberation Sans" laid out by Pango); on Windows a pass paints a memory bitmap of its
+// own rectangle that starts as a copy of what the window shows (GDI, alpha ignored, "Arial" laid
+// out by Uniscribe and placed by its cell).
 class XDrawLib
 {
   public:
@@ -70,17 +72,22 @@ class XDrawLib
     void DrawText(const char* text, int x, int y);
     // (0, 0, advance width, baseline offset) of one line of text.
     XRect DrawTextSize(const char* text);
-    // One line placed in rc by the justification, centred vertically.
+    // One line placed in rc by the justification, centred vertically; a line too wide for rc
+    // is shortened in the middle, whole characters giving way to an ellipsis.
     void DrawText(const char* text, XRect* rc);
-    // Word-wrapped text in rc; the height used.
+    // Word-wrapped text in rc; the height used: 16 per line, less 2.
     int DrawTextBox(const char* text, XRect rc);
     // The height that DrawTextBox would use, without drawing.
     int DrawTextSize(const char* text, XRect rc);
+    // How many characters of one line of text no installed font can show (each is drawn as a
+    // box), in the current font kind. X11 half only: Uniscribe's string calls, which choose the
+    // Win32 half's fallback fonts, do not tell.
+    int MissingGlyphs(const char* text);
 
   private:
-    int WrapText(const char* text, XRect box, bool bDraw);
-
     // Platform halves.
+    // Lays text out in box, drawing it when bDraw; the height used.
+    int NativeTextBox(const char* text, XRect box, bool bDraw);
     // Makes m_hDraw for the outermost pass on rcMax: hDraw, or the window's own drawing; false
     // when the platform gives none.
     bool NativeOpen(XRect rcMax, HDRAW hDraw);

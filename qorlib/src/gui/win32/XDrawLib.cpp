@@ -1,8 +1,9 @@
 // The Win32 half of XDrawLib: GDI into a memory bitmap, copied to the window at the end of the
-// pass; "Arial" by font kind; text drawn from UTF-8 through the wide-character calls.
+// pass; "Arial" by font kind; text from UTF-8 laid out by Uniscribe (shaping, bidi, fallback).
 #include "XDrawLib.h"
 
 #include <windows.h>
+#include <usp10.h>
 // The toolkit's DrawText, not the macro for DrawTextA/W.
 #undef DrawText
 
@@ -244,46 +245,236 @@ void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 
 // ---- text
 
+namespace
+{
+// One line of text as Uniscribe lays it out on hdc: shaped, in visual order, in the fonts that
+// Windows falls back to or links for the characters the selected font lacks.
+class Shaped
+{
+  public:
+    Shaped(HDC hdc, const std::wstring& text, bool bRightToLeft) : m_ssa(nullptr)
+    {
+        DWORD flags =
+            SSA_GLYPHS | SSA_FALLBACK | SSA_LINK | SSA_BREAK | (bRightToLeft ? SSA_RTL : 0);
+        if (!text.empty() &&
+            FAILED(ScriptStringAnalyse(hdc, text.c_str(), (int)text.size(),
+                                       (int)text.size() * 3 / 2 + 16, -1, flags, 0, nullptr,
+                                       nullptr, nullptr, nullptr, nullptr, &m_ssa)))
+            m_ssa = nullptr;
+    }
+    ~Shaped()
+    {
+        if (m_ssa)
+            ScriptStringFree(&m_ssa);
+    }
+    Shaped(const Shaped&) = delete;
+    Shaped& operator=(const Shaped&) = delete;
+
+    int Width() const
+    {
+        const SIZE* size = m_ssa ? ScriptString_pSize(m_ssa) : nullptr;
+        return size ? (int)size->cx : 0;
+    }
+    void Draw(int x, int y) const
+    {
+        if (m_ssa)
+            ScriptStringOut(m_ssa, x, y, 0, nullptr, 0, 0, FALSE);
+    }
+    // Per character, in logical order: where a line may break, where a cluster starts.
+    const SCRIPT_LOGATTR* Breaks() const { return m_ssa ? ScriptString_pLogAttr(m_ssa) : nullptr; }
+    // Per character, in logical order.
+    std::vector<int> Widths(size_t n) const
+    {
+        std::vector<int> widths(n, 0);
+        if (m_ssa && n > 0)
+            ScriptStringGetLogicalWidths(m_ssa, widths.data());
+        return widths;
+    }
+
+  private:
+    SCRIPT_STRING_ANALYSIS m_ssa;
+};
+
+// Line ends and tabs are blanks, as the word wrap has always taken them.
+std::wstring Paragraph(const char* text)
+{
+    std::wstring wide = Wide(text);
+    for (wchar_t& c : wide)
+        if (c == L'\n' || c == L'\r' || c == L'\t')
+            c = L' ';
+    return wide;
+}
+
+// A paragraph reads right to left when its first run does.
+bool RightToLeft(const std::wstring& text)
+{
+    std::vector<SCRIPT_ITEM> items(text.size() + 2);
+    int count = 0;
+    return !text.empty() &&
+           SUCCEEDED(ScriptItemize(text.c_str(), (int)text.size(), (int)items.size() - 1, nullptr,
+                                   nullptr, items.data(), &count)) &&
+           count > 0 && (items[0].a.s.uBidiLevel & 1);
+}
+
+// Where the line that starts at start ends: at the last break that fits in room, or, for a word
+// longer than the line, at the last cluster that fits (one cluster at least).
+size_t LineEnd(const std::wstring& text, const SCRIPT_LOGATTR* breaks,
+               const std::vector<int>& widths, size_t start, int room)
+{
+    int width = 0;
+    size_t lastBreak = start;
+    for (size_t i = start; i < text.size(); i++)
+    {
+        if (i > start && breaks[i].fSoftBreak)
+            lastBreak = i;
+        width += widths[i];
+        if (text[i] == L' ' || width <= room)
+            continue;
+        if (lastBreak > start)
+            return lastBreak;
+        size_t cut = i;
+        while (cut > start && !breaks[cut].fCharStop)
+            cut--;
+        if (cut > start)
+            return cut;
+        for (cut = start + 1; cut < text.size() && !breaks[cut].fCharStop; cut++)
+        {
+        }
+        return cut;
+    }
+    return text.size();
+}
+
+// text, or, when it is wider than room, its first and last clusters around an ellipsis: as many
+// as fit, whole clusters only.
+std::wstring Ellipsized(HDC hdc, const std::wstring& text, bool bRightToLeft, int room)
+{
+    Shaped whole(hdc, text, bRightToLeft);
+    const SCRIPT_LOGATTR* breaks = whole.Breaks();
+    if (whole.Width() <= room || !breaks)
+        return text;
+    std::vector<size_t> clusters;
+    for (size_t i = 0; i < text.size(); i++)
+        if (breaks[i].fCharStop || i == 0)
+            clusters.push_back(i);
+    auto keep = [&](size_t k)
+    {
+        size_t head = (k + 1) / 2, tail = k / 2;
+        size_t headEnd = head < clusters.size() ? clusters[head] : text.size();
+        size_t tailStart = tail > 0 ? clusters[clusters.size() - tail] : text.size();
+        return text.substr(0, headEnd) + L"\u2026" + text.substr(tailStart);
+    };
+    size_t lo = 0, hi = clusters.size() - 1;
+    while (lo < hi)
+    {
+        size_t k = (lo + hi + 1) / 2;
+        if (Shaped(hdc, keep(k), bRightToLeft).Width() <= room)
+            lo = k;
+        else
+            hi = k - 1;
+    }
+    return keep(lo);
+}
+// The context text is measured in: the pass's, or outside a pass a scratch one holding the font
+// of the kind.
+class TextContext
+{
+  public:
+    TextContext(HDC hDraw, long kind) : m_hdc(hDraw), m_hScratch(nullptr), m_hFont(nullptr)
+    {
+        if (m_hdc)
+            return;
+        m_hScratch = m_hdc = CreateCompatibleDC(nullptr);
+        m_hFont = CreateKindFont(kind >= 0 && kind <= 3 ? kind : 0);
+        m_hOld = SelectObject(m_hdc, m_hFont);
+    }
+    ~TextContext()
+    {
+        if (!m_hScratch)
+            return;
+        SelectObject(m_hScratch, m_hOld);
+        DeleteObject(m_hFont);
+        DeleteDC(m_hScratch);
+    }
+    TextContext(const TextContext&) = delete;
+    TextContext& operator=(const TextContext&) = delete;
+    HDC Get() const { return m_hdc; }
+
+  private:
+    HDC m_hdc;
+    HDC m_hScratch;
+    HFONT m_hFont;
+    HGDIOBJ m_hOld = nullptr;
+};
+} // namespace
+
 void XDrawLib::DrawText(const char* text, int x, int y)
 {
     if (!m_hDraw || !text)
         return;
-    std::wstring wide = Wide(text);
+    std::wstring wide = Paragraph(text);
     const POINT origin = Origin(m_rcDraw, m_rcMax);
-    TextOutW(m_hDraw, x + origin.x, y + origin.y, wide.c_str(), (int)wide.size());
+    Shaped(m_hDraw, wide, RightToLeft(wide)).Draw(x + origin.x, y + origin.y);
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
 {
-    std::wstring wide = Wide(text);
-    SIZE size;
-    if (m_hDraw)
-        size = TextExtent(m_hDraw, wide);
-    else
-    {
-        // Outside a drawing pass: measured in the recorded kind, or in kind 0.
-        long kind = m_kQevFont >= 0 && m_kQevFont <= 3 ? m_kQevFont : 0;
-        HDC hdc = CreateCompatibleDC(nullptr);
-        HFONT hFont = CreateKindFont(kind);
-        HGDIOBJ hOld = SelectObject(hdc, hFont);
-        size = TextExtent(hdc, wide);
-        SelectObject(hdc, hOld);
-        DeleteObject(hFont);
-        DeleteDC(hdc);
-    }
-    return XRect(0, 0, (int)size.cx, (int)size.cy - 1);
+    std::wstring wide = Paragraph(text);
+    TextContext dc(m_hDraw, m_kQevFont);
+    int cx = Shaped(dc.Get(), wide, RightToLeft(wide)).Width();
+    return XRect(0, 0, cx, (int)TextExtent(dc.Get(), wide).cy - 1);
 }
 
 void XDrawLib::DrawText(const char* text, XRect* rc)
 {
     if (!text || !rc || rc->Height() <= 8 || !m_hDraw)
         return;
-    std::wstring wide = Wide(text);
-    SIZE size = TextExtent(m_hDraw, wide);
-    int x = rc->left + (rc->right - rc->left) / 2 - size.cx / 2;
+    std::wstring wide = Paragraph(text);
+    bool bRightToLeft = RightToLeft(wide);
+    // Too wide: whole clusters give way to an ellipsis in the middle, 4 pixels from each edge.
+    wide = Ellipsized(m_hDraw, wide, bRightToLeft, rc->Width() - 8);
+    Shaped line(m_hDraw, wide, bRightToLeft);
+    int cx = line.Width();
+    int cy = (int)TextExtent(m_hDraw, wide).cy;
+    int x = rc->left + (rc->right - rc->left) / 2 - cx / 2;
     if (m_kJustify < 0 || x < rc->left)
         x = rc->left + 4;
-    int y = rc->top + (rc->bottom - rc->top) / 2 - (size.cy - 1) / 2;
+    int y = rc->top + (rc->bottom - rc->top) / 2 - (cy - 1) / 2;
     const POINT origin = Origin(m_rcDraw, m_rcMax);
-    TextOutW(m_hDraw, x + origin.x, y + origin.y, wide.c_str(), (int)wide.size());
+    line.Draw(x + origin.x, y + origin.y);
+}
+
+// Lines break where Uniscribe allows (inside a word only when it does not fit alone); a
+// right-to-left paragraph is aligned right. A line may be as wide as the box minus 5 pixels,
+// and lines are 16 pixels apart whatever the font.
+int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
+{
+    std::wstring wide = Paragraph(text);
+    bool bRightToLeft = RightToLeft(wide);
+    TextContext dc(m_hDraw, m_kQevFont);
+    Shaped paragraph(dc.Get(), wide, bRightToLeft);
+    const SCRIPT_LOGATTR* breaks = paragraph.Breaks();
+    const std::vector<int> widths = paragraph.Widths(wide.size());
+    const int room = box.Width() - 5;
+    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    int lines = 0;
+    size_t start = 0;
+    do
+    {
+        size_t end = breaks ? LineEnd(wide, breaks, widths, start, room) : wide.size();
+        if (bDraw && m_hDraw)
+        {
+            size_t last = end;
+            while (last > start && wide[last - 1] == L' ')
+                last--;
+            Shaped line(m_hDraw, wide.substr(start, last - start), bRightToLeft);
+            int x = box.left + 2 + (bRightToLeft ? room - line.Width() : 0);
+            line.Draw(x + origin.x, box.top + 2 + 16 * lines + origin.y);
+        }
+        lines++;
+        for (start = end; start < wide.size() && wide[start] == L' '; start++)
+        {
+        }
+    } while (start < wide.size());
+    return 16 * lines - 2;
 }

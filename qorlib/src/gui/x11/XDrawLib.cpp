@@ -1,15 +1,20 @@
-// The X11 half of XDrawLib: Cairo on the window's off-screen image, "Liberation Sans" through
-// fontconfig.
+// The X11 half of XDrawLib: Cairo on the window's off-screen image; text laid out by Pango,
+// "Liberation Sans" first and fontconfig's fallback for every other script.
 #include "XDrawLib.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "X11Display.h"
 #include "XPic.h"
@@ -54,89 +59,102 @@ void KeepOptions(FcPattern* pattern)
     cairo_ft_font_options_substitute(TextOptions(), pattern);
 }
 
-cairo_font_face_t* MatchFace(bool bBold)
+void KeepOptionsOf(FcPattern* pattern, gpointer)
 {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, (const FcChar8*)kFamily);
-    FcPatternAddInteger(pattern, FC_WEIGHT, bBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     KeepOptions(pattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    FcChar8* family = nullptr;
-    if (!match || FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch ||
-        strcmp((const char*)family, kFamily) != 0)
+}
+
+// Pango's context for every window, made once and used by the drawing thread alone: its own
+// font map (the default one is per thread), the options above, and the four kinds' fonts.
+struct TextKit
+{
+    PangoContext* context;
+    PangoFontDescription* fonts[4];
+};
+
+// Said once when fontconfig gives another face for "Liberation Sans": the other face still draws.
+void SayWhenTheFaceIsMissing(PangoContext* context, const PangoFontDescription* font)
+{
+    PangoFont* loaded = pango_context_load_font(context, font);
+    if (!loaded)
+        return;
+    PangoFontDescription* found = pango_font_describe(loaded);
+    const char* family = pango_font_description_get_family(found);
+    if (!family || strcmp(family, kFamily) != 0)
+        fprintf(stderr, "The font \"%s\" was not found; text is drawn with \"%s\".\n", kFamily,
+                family ? family : "sans-serif");
+    pango_font_description_free(found);
+    g_object_unref(loaded);
+}
+
+const TextKit& Kit()
+{
+    static const TextKit s_kit = []
     {
-        // Said once: the other face still draws.
-        static bool s_bSaid = false;
-        if (!s_bSaid)
-            fprintf(stderr, "The font \"%s\" was not found; text is drawn with \"%s\".\n", kFamily,
-                    family ? (const char*)family : "sans-serif");
-        s_bSaid = true;
-    }
-    if (!match)
-        return cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL,
-                                          bBold ? CAIRO_FONT_WEIGHT_BOLD
-                                                : CAIRO_FONT_WEIGHT_NORMAL);
-    KeepOptions(match);
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
-    FcPatternDestroy(match);
-    return face;
+        TextKit kit;
+        PangoFontMap* map = pango_cairo_font_map_new();
+        if (PANGO_IS_FC_FONT_MAP(map))
+            pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(map), KeepOptionsOf, nullptr,
+                                                     nullptr);
+        kit.context = pango_font_map_create_context(map);
+        g_object_unref(map);
+        pango_cairo_context_set_font_options(kit.context, TextOptions());
+        for (int kind = 0; kind < 4; kind++)
+        {
+            PangoFontDescription* font = pango_font_description_new();
+            pango_font_description_set_family_static(font, kFamily);
+            pango_font_description_set_weight(font, kFontKinds[kind].bBold ? PANGO_WEIGHT_BOLD
+                                                                           : PANGO_WEIGHT_NORMAL);
+            pango_font_description_set_absolute_size(font, kFontKinds[kind].size * PANGO_SCALE);
+            kit.fonts[kind] = font;
+        }
+        SayWhenTheFaceIsMissing(kit.context, kit.fonts[0]);
+        return kit;
+    }();
+    return s_kit;
 }
 
-// Matched once and kept for the life of the process.
-cairo_font_face_t* Face(bool bBold)
+// The face Pango chose, drawn with the options above: a font configuration's own rendering
+// settings apply to Pango's faces too, and would change how text looks. Kept per font.
+cairo_scaled_font_t* DrawingFont(PangoFont* font)
 {
-    static cairo_font_face_t* faces[2] = {MatchFace(false), MatchFace(true)};
-    return faces[bBold ? 1 : 0];
+    static std::map<PangoFont*, cairo_scaled_font_t*> s_fonts;
+    auto found = s_fonts.find(font);
+    if (found != s_fonts.end())
+        return found->second;
+    if (!font)
+        return nullptr;
+    cairo_scaled_font_t* theirs = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+    if (!theirs || !PANGO_IS_FC_FONT(font))
+        return theirs;
+    FcPattern* chosen = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    FcPattern* pattern = FcPatternDuplicate(chosen);
+    KeepOptions(pattern);
+    // A face of pictures (colour emoji) has no outlines to draw instead of its bitmaps.
+    FcBool bColour = FcFalse, bOutline = FcTrue;
+    FcPatternGetBool(chosen, FC_COLOR, 0, &bColour);
+    FcPatternGetBool(chosen, FC_OUTLINE, 0, &bOutline);
+    if (bColour || !bOutline)
+        FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, FcTrue);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
+    FcPatternDestroy(pattern);
+    cairo_matrix_t fontMatrix, ctm;
+    cairo_scaled_font_get_font_matrix(theirs, &fontMatrix);
+    cairo_scaled_font_get_ctm(theirs, &ctm);
+    cairo_scaled_font_t* ours = cairo_scaled_font_create(face, &fontMatrix, &ctm, TextOptions());
+    cairo_font_face_destroy(face);
+    g_object_ref(font);
+    s_fonts[font] = ours;
+    return ours;
 }
 
-void SelectFont(cairo_t* cr, long kind)
-{
-    const FontKind& font = kFontKinds[kind];
-    cairo_set_font_face(cr, Face(font.bBold));
-    cairo_set_font_size(cr, font.size);
-    cairo_set_font_options(cr, TextOptions());
-}
-
-// Cairo refuses text that is not UTF-8 (and stops drawing altogether); a byte that does not
-// belong to a valid sequence becomes U+FFFD.
+// Pango takes UTF-8 only (it drops anything else with a warning); a byte that does not belong to
+// a valid sequence becomes U+FFFD.
 std::string ValidUtf8(const char* text)
 {
-    std::string out;
-    const unsigned char* p = (const unsigned char*)text;
-    while (*p)
-    {
-        int n = *p < 0x80           ? 1
-                : (*p >> 5) == 0x6  ? 2
-                : (*p >> 4) == 0xe  ? 3
-                : (*p >> 3) == 0x1e ? 4
-                                    : 0;
-        bool bValid = n > 0;
-        for (int i = 1; bValid && i < n; i++)
-            bValid = (p[i] & 0xc0) == 0x80;
-        if (bValid && n > 1)
-        {
-            unsigned long cp = n == 2 ? (p[0] & 0x1f) : n == 3 ? (p[0] & 0x0f) : (p[0] & 0x07);
-            for (int i = 1; i < n; i++)
-                cp = cp << 6 | (p[i] & 0x3f);
-            static const unsigned long kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
-            bValid = cp >= kMin[n] && cp <= 0x10ffff && !(cp >= 0xd800 && cp <= 0xdfff);
-        }
-        if (bValid)
-        {
-            out.append((const char*)p, (size_t)n);
-            p += n;
-        }
-        else
-        {
-            out.append("\xef\xbf\xbd");
-            p++;
-        }
-    }
+    gchar* valid = g_utf8_make_valid(text, -1);
+    std::string out(valid);
+    g_free(valid);
     return out;
 }
 
@@ -177,6 +195,8 @@ bool XDrawLib::NativeOpen(XRect, HDRAW hDraw)
 
 void XDrawLib::NativeClose()
 {
+    // Text measured outside a pass is measured in kind 0 until another kind is selected.
+    m_native.kind = 0;
     if (m_bLocalDrawHandle)
     {
         cairo_destroy(m_hDraw);
@@ -224,8 +244,7 @@ void XDrawLib::SetTextColor(XColor c)
 void XDrawLib::NativeFont(long kind)
 {
     m_currentFontSize = kFontKinds[kind].baseline;
-    if (m_hDraw)
-        SelectFont(m_hDraw, kind);
+    m_native.kind = kind;
 }
 
 void XDrawLib::LineTo(int x, int y)
@@ -321,51 +340,114 @@ void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
     cairo_fill(m_hDraw);
 }
 
-// ---- text
+namespace
+{
+struct LayoutFree
+{
+    void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+typedef std::unique_ptr<PangoLayout, LayoutFree> Layout;
+
+// One paragraph in the font of kind: line ends and tabs are blanks, as the word wrap has always
+// taken them.
+Layout NewLayout(const char* text, long kind)
+{
+    std::string utf8 = ValidUtf8(text ? text : "");
+    for (char& c : utf8)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    Layout layout(pango_layout_new(Kit().context));
+    pango_layout_set_font_description(layout.get(), Kit().fonts[kind]);
+    pango_layout_set_text(layout.get(), utf8.c_str(), (int)utf8.size());
+    return layout;
+}
+
+int PixelWidth(PangoLayout* layout)
+{
+    int w = 0;
+    pango_layout_get_pixel_size(layout, &w, nullptr);
+    return w;
+}
+
+// A character that no font has: an outline as wide as its advance, standing on the baseline.
+void ShowMissing(cairo_t* cr, double x, double baseline, double width, long kind)
+{
+    double height = kFontKinds[kind].baseline - 1;
+    if (width < 3 || height < 3)
+        return;
+    cairo_rectangle(cr, x + 1.5, baseline - height + 0.5, width - 3, height - 1);
+    cairo_stroke(cr);
+}
+
+// One laid-out line with its logical left at x and its baseline at y, in the current colour.
+void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
+{
+    std::vector<cairo_glyph_t> glyphs;
+    for (GSList* run = line->runs; run; run = run->next)
+    {
+        const PangoGlyphItem* item = (const PangoGlyphItem*)run->data;
+        const PangoGlyphString* string = item->glyphs;
+        cairo_scaled_font_t* font = DrawingFont(item->item->analysis.font);
+        glyphs.clear();
+        for (int i = 0; i < string->num_glyphs; i++)
+        {
+            const PangoGlyphInfo& glyph = string->glyphs[i];
+            double width = glyph.geometry.width / (double)PANGO_SCALE;
+            double gx = x + glyph.geometry.x_offset / (double)PANGO_SCALE;
+            double gy = y + glyph.geometry.y_offset / (double)PANGO_SCALE;
+            if (glyph.glyph == PANGO_GLYPH_EMPTY)
+                ;
+            else if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG || !font)
+                ShowMissing(cr, x, y, width, kind);
+            else
+                glyphs.push_back(cairo_glyph_t{glyph.glyph, gx, gy});
+            x += width;
+        }
+        if (glyphs.empty())
+            continue;
+        cairo_set_scaled_font(cr, font);
+        cairo_show_glyphs(cr, glyphs.data(), (int)glyphs.size());
+    }
+    cairo_new_path(cr);
+}
+} // namespace
 
 void XDrawLib::DrawText(const char* text, int x, int y)
 {
     if (!m_hDraw || !text)
         return;
-    std::string utf8 = ValidUtf8(text);
+    Layout layout = NewLayout(text, m_native.kind);
     SetSource(m_hDraw, m_clrText);
-    cairo_move_to(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top + m_currentFontSize);
-    cairo_show_text(m_hDraw, utf8.c_str());
-    cairo_new_path(m_hDraw);
+    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
+             y + m_rcDraw.top + kFontKinds[m_native.kind].baseline, m_native.kind);
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
 {
-    std::string utf8 = ValidUtf8(text ? text : "");
-    cairo_text_extents_t extents;
-    long baseline = m_currentFontSize;
-    double xScale = 1, yScale = 1;
-    if (m_hDraw)
-        cairo_surface_get_device_scale(cairo_get_target(m_hDraw), &xScale, &yScale);
-    if (m_hDraw && xScale == 1)
-        cairo_text_extents(m_hDraw, utf8.c_str(), &extents);
-    else
-    {
-        // Outside a drawing pass, and on a high-DPI screen where the glyphs are hinted at twice
-        // the size, the text is measured on a scratch context, in the recorded kind or in kind
-        // 0: the layout stays that of the normal screen.
-        long kind = m_kQevFont >= 0 && m_kQevFont <= 3 ? m_kQevFont : 0;
-        baseline = kFontKinds[kind].baseline;
-        cairo_surface_t* pScratch = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1, 1);
-        cairo_t* cr = cairo_create(pScratch);
-        SelectFont(cr, kind);
-        cairo_text_extents(cr, utf8.c_str(), &extents);
-        cairo_destroy(cr);
-        cairo_surface_destroy(pScratch);
-    }
-    return XRect(0, 0, (int)extents.x_advance, (int)baseline);
+    Layout layout = NewLayout(text, m_native.kind);
+    return XRect(0, 0, PixelWidth(layout.get()), (int)kFontKinds[m_native.kind].baseline);
+}
+
+int XDrawLib::MissingGlyphs(const char* text)
+{
+    Layout layout = NewLayout(text, m_native.kind);
+    return pango_layout_get_unknown_glyphs_count(layout.get());
 }
 
 void XDrawLib::DrawText(const char* text, XRect* rc)
 {
     if (!text || !rc)
         return;
-    XRect size = DrawTextSize(text);
+    long kind = m_native.kind;
+    Layout layout = NewLayout(text, kind);
+    // Too wide: whole characters give way to an ellipsis in the middle, 2 pixels from each edge.
+    int room = rc->Width() - 4;
+    if (PixelWidth(layout.get()) > room && room > 0)
+    {
+        pango_layout_set_width(layout.get(), room * PANGO_SCALE);
+        pango_layout_set_ellipsize(layout.get(), PANGO_ELLIPSIZE_MIDDLE);
+    }
+    XRect size(0, 0, PixelWidth(layout.get()), (int)kFontKinds[kind].baseline);
     int w = size.Width();
     int h = size.Height();
     int x;
@@ -381,9 +463,42 @@ void XDrawLib::DrawText(const char* text, XRect* rc)
     int y = rc->bottom - (rc->Height() - h) / 2;
     if (!m_hDraw)
         return;
-    std::string utf8 = ValidUtf8(text);
     SetSource(m_hDraw, m_clrText);
-    cairo_move_to(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top);
-    cairo_show_text(m_hDraw, utf8.c_str());
-    cairo_new_path(m_hDraw);
+    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
+             y + m_rcDraw.top, kind);
+}
+
+// Lines are broken by the Unicode rules, inside a word only when it does not fit alone (CJK and
+// Thai break between characters); a right-to-left paragraph is aligned right. A line may be as
+// wide as the box minus 5 pixels, and lines are 16 pixels apart whatever the font.
+int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
+{
+    long kind = m_native.kind;
+    Layout layout = NewLayout(text, kind);
+    int room = box.Width() - 5;
+    pango_layout_set_width(layout.get(), (room > 1 ? room : 1) * PANGO_SCALE);
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    // A word too long for a line is cut between characters, without a hyphen that is not in it.
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout.get(), attributes);
+    pango_attr_list_unref(attributes);
+    int lines = pango_layout_get_line_count(layout.get());
+    if (bDraw && m_hDraw)
+    {
+        SetSource(m_hDraw, m_clrText);
+        PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+        int y = box.top + 2 + (int)kFontKinds[kind].baseline;
+        do
+        {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            ShowLine(m_hDraw, pango_layout_iter_get_line_readonly(iter),
+                     box.left + 2 + PANGO_PIXELS(logical.x) + m_rcDraw.left, y + m_rcDraw.top,
+                     kind);
+            y += 16;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+    return 16 * lines - 2;
 }

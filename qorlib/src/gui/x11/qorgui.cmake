@@ -1,4 +1,4 @@
-# The X11 half of qorgui: Xlib with RandR, Cairo and fontconfig.
+# The X11 half of qorgui: Xlib with RandR, Cairo, fontconfig and Pango.
 target_sources(qorgui PRIVATE ${QZ_HALF}/X11Display.cpp)
 target_link_libraries(qorgui PUBLIC PkgConfig::QZ_X11_GUI Threads::Threads)
 

@@ -11,7 +11,9 @@ typedef struct _cairo_surface* HPIC;
 // A reference to a platform drop; nothing on X, where file drops are not taken.
 typedef void* HDROP;
 
-// What a drawing pass holds besides its context: nothing, the window's image is the X half's.
+// What a drawing library holds besides its context: the font kind (0 to 3) text is laid out in;
+// the window's image is the X half's.
 struct XDrawNative
 {
+    long kind;
 };
