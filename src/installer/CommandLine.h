@@ -18,12 +18,14 @@ class CommandLine
     bool bUninstall = false;
     bool bYes = false;
     std::string library; // the instrument's "SAGE" folder; empty: found as usual
+    std::string lang;    // the language of the texts and the licence; empty: the user's
 
     const std::string& Error() const { return m_error; }
     // Whether a mode without a window was asked for.
     bool Windowless() const { return bHelp || bVersion || bUnattended || bShowLicense || bUninstall; }
 
-    static const char* Usage();
+    // In the chosen language (Translation).
+    static std::string Usage();
 
   private:
     std::string m_error;

@@ -7,6 +7,7 @@
 #include "QorString.h"
 #include "QorSync.h"
 #include "QorText.h"
+#include "Translation.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -42,7 +43,6 @@ void CopyName(char* dst, size_t size, const char* src)
 }
 
 const char kDamagedLine[] = "*** Error: Cannot read install.xml (line %d) ***\r\n";
-const char kSupportFolder[] = "the application data folder";
 } // namespace
 
 InstallScript::InstallScript()
@@ -67,7 +67,7 @@ bool InstallScript::OpenPublisherFolder(std::string* folder)
 {
     QorDir support;
     if (!support.SetPath(kPathSupport))
-        return Unwritable(support.GetPath()[0] ? support.GetPath() : kSupportFolder);
+        return Unwritable(support.GetPath());
     if (!support.CreateFolder("Tessary"))
         return Unwritable(support.GetPath());
     // Taken before the log is opened: a second installation must not empty the first one's log,
@@ -184,18 +184,20 @@ bool InstallScript::ReadScript(const char* root)
 
 std::string InstallScript::StatusMessage() const
 {
-    const std::string contact = ", please contact Customer service at Tessary";
     switch (m_status)
     {
     case kScriptBusy:
-        return "Another installation is running";
+        return Tr("Another installation is running");
     case kLogUnwritable:
-        return "Cannot write to " + m_unwritable;
+        // An empty folder: the system did not name the support folder.
+        return m_unwritable.empty() ? Tr("Cannot write to the application data folder")
+                                    : TrFormat("Cannot write to %s", {m_unwritable});
     case kScriptDamaged:
-        return "The script install.xml cannot be read (line " + std::to_string(m_damagedLine) +
-               ")" + contact;
+        return TrFormat("The script install.xml cannot be read (line %s), please contact "
+                        "Customer service at Tessary",
+                        {std::to_string(m_damagedLine)});
     default:
-        return "Script not found" + contact;
+        return Tr("Script not found, please contact Customer service at Tessary");
     }
 }
 
