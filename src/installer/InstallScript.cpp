@@ -9,6 +9,7 @@
 #include "QorText.h"
 #include "Translation.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -138,9 +139,16 @@ bool InstallScript::LoadScriptText(std::string bytes, const char* root)
 bool InstallScript::ReadScript(const char* root)
 {
     bool bProduct = false;
+    m_licenses.clear();
+    // Where the reading stood after the first licence, which ended it before licences came in
+    // several languages: a script with one licence reads as it did.
+    PocXml::Damage firstDamage = kIntact;
+    int firstLine = 0;
     char tag[512];
     while (GetTag(0, tag))
     {
+        if (!m_licenses.empty() && !strmatch(tag, "License"))
+            break;
         if (strmatch(tag, "product"))
         {
             bProduct = true;
@@ -163,14 +171,24 @@ bool InstallScript::ReadScript(const char* root)
         }
         else if (strmatch(tag, "License"))
         {
-            GetString(m_license, sizeof m_license);
-            break;
+            ReadLicense();
+            if (m_licenses.size() == 1)
+            {
+                firstDamage = GetDamage();
+                firstLine = DamageLine();
+            }
+            // Licences follow the product; one before it ends the script as it always did.
+            if (!bProduct)
+                break;
         }
     }
 
+    const bool bOneLicense = m_licenses.size() == 1 && m_licenses[0].lang.empty();
+    const PocXml::Damage damage = bOneLicense ? firstDamage : GetDamage();
     // A script read in part would install part of the product and call it a success.
-    const bool bWhole = !GetDamage() && bProduct;
-    m_damagedLine = DamageLine();
+    const bool bWhole = !damage && bProduct;
+    m_damagedLine = bOneLicense ? firstLine : DamageLine();
+    ShowLicense();
     CloseFile();
     if (!bWhole)
     {
@@ -180,6 +198,69 @@ bool InstallScript::ReadScript(const char* root)
     }
     m_status = kScriptRead;
     return true;
+}
+
+void InstallScript::ReadLicense()
+{
+    char text[sizeof m_license];
+    const int lang = AttrNameIndex("lang");
+    LicenseText license{lang >= 0 ? AttrValText(lang) : "", ""};
+    GetString(text, sizeof text);
+    license.text = text;
+    m_licenses.push_back(license);
+}
+
+namespace
+{
+// A tag as the comparisons see it: lower case, "_" between language and region.
+std::string Folded(const std::string& tag)
+{
+    std::string folded;
+    for (char c : tag)
+        folded += c == '-' ? '_' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+} // namespace
+
+int InstallScript::ChooseLicense(const std::vector<LicenseText>& licenses,
+                                 const std::vector<std::string>& wanted)
+{
+    const int n = static_cast<int>(licenses.size());
+    for (const std::string& want : wanted)
+    {
+        const std::string exact = Folded(want);
+        const std::string primary = Folded(Translation::Primary(want));
+        for (const std::string& tag : {exact, primary})
+        {
+            for (int i = 0; i < n; i++)
+            {
+                if (Folded(licenses[i].lang) == tag)
+                    return i;
+            }
+        }
+        for (int i = 0; i < n; i++)
+        {
+            if (Translation::Primary(Folded(licenses[i].lang)) == primary)
+                return i;
+        }
+    }
+    for (int i = 0; i < n; i++)
+    {
+        if (licenses[i].lang.empty())
+            return i;
+    }
+    return n > 0 ? 0 : -1;
+}
+
+void InstallScript::ShowLicense()
+{
+    const int chosen = ChooseLicense(m_licenses, Translation::Wanted());
+    if (chosen < 0)
+        return;
+    const LicenseText& license = m_licenses[chosen];
+    QorStrCopy(m_license, sizeof m_license, license.text.c_str());
+    if (m_licenses.size() > 1 || !license.lang.empty())
+        Log("License: [%s]\r\n", license.lang.empty() ? "unmarked" : license.lang.c_str());
 }
 
 std::string InstallScript::StatusMessage() const
