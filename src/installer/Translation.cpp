@@ -93,10 +93,10 @@ const char* Translation::Text(const char* msgid)
 
 std::string Translation::Format(const char* msgid, std::initializer_list<std::string> args)
 {
-    return Fill(Text(msgid), args);
+    return Fill(Text(msgid), std::vector<std::string>(args));
 }
 
-std::string Translation::Fill(const char* format, std::initializer_list<std::string> args)
+std::string Translation::Fill(const char* format, const std::vector<std::string>& args)
 {
     std::string out;
     size_t next = 0;
@@ -135,7 +135,7 @@ std::string Translation::Fill(const char* format, std::initializer_list<std::str
         if (!bPositional)
             next++;
         if (index < args.size())
-            out += *(args.begin() + index);
+            out += args[index];
         p = q;
     }
     return out;

@@ -30,7 +30,7 @@ class Translation
     // "ll" of "ll_RR".
     static std::string Primary(const std::string& tag);
     // Fills in a format's placeholders as Format does, without translating it.
-    static std::string Fill(const char* format, std::initializer_list<std::string> args);
+    static std::string Fill(const char* format, const std::vector<std::string>& args);
 
   private:
     // The user's preferred languages as a list for Parse (platform half).
