@@ -33,7 +33,7 @@ int CMainApp::OnCommandLine(int argc, char** argv)
     Translation::Choose("", folder);
     CommandLine line;
     const bool bParsed = line.Parse(argc, argv);
-    // The language of the line holds from here; a wrong line is told in the user's.
+    // The language of the line holds from here, for its own errors too.
     if (!line.lang.empty())
         Translation::Choose(line.lang, folder);
     if (!bParsed)

@@ -111,24 +111,28 @@ bool CommandLine::Parse(int argc, char** argv)
         {
             const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
             if (optopt == kOptLibrary)
-                m_error = Tr("option '--library' needs a folder");
-            else if (optopt == kOptLang)
-                m_error = Tr("option '--lang' needs a language code");
-            else
-                m_error = TrFormat("unknown option '%s'", {given});
-            return false;
+                return Fail("option '--library' needs a folder");
+            if (optopt == kOptLang)
+                return Fail("option '--lang' needs a language code");
+            return Fail("unknown option '%s'", given);
         }
         }
     }
     if (optind < argc)
-    {
-        m_error = TrFormat("unexpected argument '%s'", {argv[optind]});
-        return false;
-    }
+        return Fail("unexpected argument '%s'", argv[optind]);
     if (bUnattended && bUninstall)
-    {
-        m_error = Tr("--unattended and --uninstall do not go together");
-        return false;
-    }
+        return Fail("--unattended and --uninstall do not go together");
     return true;
+}
+
+bool CommandLine::Fail(const char* format, const std::string& arg)
+{
+    m_error = format;
+    m_errorArg = arg;
+    return false;
+}
+
+std::string CommandLine::Error() const
+{
+    return TrFormat(m_error, {m_errorArg});
 }

@@ -1163,6 +1163,42 @@ TEST_F(InstallerTest, CommandLines)
     }
 }
 
+TEST_F(InstallerTest, TheCommandLineSpeaksTheLanguageAskedForAndShowsItsLicence)
+{
+    const struct
+    {
+        const char* locale;
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"de_DE.UTF-8", {"--show-license"}, 0, "Deutsch.\n", ""},
+        {"de_DE.UTF-8", {"--show-license", "--lang", "pt-BR"}, 0, "Portugu\xC3\xAAs.\n", ""},
+        {"C.UTF-8", {"--lang", "ja", "--show-license"}, 0, "Unmarked.\n", ""},
+        {"ko_KR.UTF-8", {"--lang", "fr", "--frobnicate"}, 2, "",
+         "quenzar: option inconnue \xC2\xAB\xC2\xA0--frobnicate\xC2\xA0\xC2\xBB (voir "
+         "\xC2\xAB\xC2\xA0quenzar --help\xC2\xA0\xC2\xBB)\n"},
+        {"it_IT.UTF-8", {"--lang"}, 2, "",
+         "quenzar: l'opzione \xC2\xAB--lang\xC2\xBB richiede un codice di lingua (vedere "
+         "\xC2\xABquenzar --help\xC2\xBB)\n"},
+        {"de_DE.UTF-8", {"--help"}, 0, "Aufruf: quenzar [OPTION]...\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale + (" " + c.options[0]));
+        InstallerRun& run = NewRun();
+        SpeakLanguage(run, c.locale);
+        run.WriteScript("<product name='Kit'/><License>Unmarked.</License>"
+                        "<License lang='de'>Deutsch.</License>"
+                        "<License lang='pt-BR'>Portugu\xC3\xAAs.</License>");
+        ASSERT_TRUE(run.StartWindowless(c.options));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.out, run.Stdout().substr(0, c.out.size()));
+        EXPECT_EQ(c.err, run.Stderr());
+    }
+}
+
 TEST_F(InstallerTest, UnattendedInstallsAsTheWindowDoes)
 {
     InstallerRun& run = NewRun();
