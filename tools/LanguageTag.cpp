@@ -1,5 +1,7 @@
 #include "LanguageTag.h"
 
+#include "Translation.h"
+
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -50,17 +52,14 @@ std::vector<std::string> Parts(const std::string& tag)
 }
 } // namespace
 
-std::string FoldedLanguageTag(const std::string& tag)
-{
-    std::string folded;
-    for (char c : tag)
-        folded += c == '-' ? '_' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-
 bool KnownLanguageTag(const std::string& tag)
 {
-    const std::vector<std::string> parts = Parts(FoldedLanguageTag(tag));
+    for (char c : tag)
+    {
+        if (!isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_')
+            return false;
+    }
+    const std::vector<std::string> parts = Parts(Translation::Tag(tag));
     const std::string& language = parts[0];
     // Two lower-case letters can only match the table at the start of a code.
     if (language.size() != 2 || !All(language, islower) ||

@@ -7,5 +7,3 @@
 // letters or three digits), a script (four letters) or a script and then a region: "de",
 // "pt-BR", "pt_BR", "zh-Hans", "es-419".
 bool KnownLanguageTag(const std::string& tag);
-// The tag as the installer compares it: lower case, "_" between its parts.
-std::string FoldedLanguageTag(const std::string& tag);

@@ -6,6 +6,7 @@
 #include "QorDir.h"
 #include "QorText.h"
 #include "ToolCommands.h"
+#include "Translation.h"
 
 #include <sndfile.h>
 
@@ -184,7 +185,7 @@ int TakeLangLicence(const char* value, Options& o)
                                             "' (an ISO 639-1 code, maybe with a region: pt-BR)");
     for (const auto& earlier : o.langLicences)
     {
-        if (FoldedLanguageTag(earlier.first) == FoldedLanguageTag(tag))
+        if (Translation::Tag(earlier.first) == Translation::Tag(tag))
             return ToolUsageError(kCommand, "--licence-lang: '" + tag + "' given twice");
     }
     o.langLicences.emplace_back(tag, eq + 1);

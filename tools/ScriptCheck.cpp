@@ -6,6 +6,7 @@
 #include "QorString.h"
 #include "QorText.h"
 #include "SageSuite.h"
+#include "Translation.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -132,7 +133,7 @@ class InstallerWalk
                                  "a region (de, pt-BR)"));
         if (std::string(text).find_first_not_of(" ") == std::string::npos)
             out.push_back(At(line, column, true, which + " is empty: the installer shows no terms"));
-        const std::string folded = FoldedLanguageTag(lang);
+        const std::string folded = Translation::Tag(lang);
         for (const std::string& earlier : m_licenceLangs)
         {
             if (earlier == folded)

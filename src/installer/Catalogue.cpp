@@ -54,9 +54,8 @@ bool Catalogue::Read(const std::string& bytes)
     uint32_t count = 0;
     uint32_t originals = 0;
     uint32_t translations = 0;
-    if (!Word(bytes, 0, bSwapped, &magic) || magic != kMagic ||
-        !Word(bytes, 8, bSwapped, &count) || !Word(bytes, 12, bSwapped, &originals) ||
-        !Word(bytes, 16, bSwapped, &translations))
+    if (!Word(bytes, 0, bSwapped, &magic) || magic != kMagic || !Word(bytes, 8, bSwapped, &count) ||
+        !Word(bytes, 12, bSwapped, &originals) || !Word(bytes, 16, bSwapped, &translations))
         return false;
     for (uint32_t i = 0; i < count; i++)
     {

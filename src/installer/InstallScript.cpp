@@ -9,7 +9,6 @@
 #include "QorText.h"
 #include "Translation.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstring>
 
@@ -210,37 +209,25 @@ void InstallScript::ReadLicense()
     m_licenses.push_back(license);
 }
 
-namespace
-{
-// A tag as the comparisons see it: lower case, "_" between language and region.
-std::string Folded(const std::string& tag)
-{
-    std::string folded;
-    for (char c : tag)
-        folded += c == '-' ? '_' : static_cast<char>(tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
-} // namespace
-
 int InstallScript::ChooseLicense(const std::vector<LicenseText>& licenses,
                                  const std::vector<std::string>& wanted)
 {
     const int n = static_cast<int>(licenses.size());
     for (const std::string& want : wanted)
     {
-        const std::string exact = Folded(want);
-        const std::string primary = Folded(Translation::Primary(want));
+        const std::string exact = Translation::Tag(want);
+        const std::string primary = Translation::Primary(exact);
         for (const std::string& tag : {exact, primary})
         {
             for (int i = 0; i < n; i++)
             {
-                if (Folded(licenses[i].lang) == tag)
+                if (Translation::Tag(licenses[i].lang) == tag)
                     return i;
             }
         }
         for (int i = 0; i < n; i++)
         {
-            if (Translation::Primary(Folded(licenses[i].lang)) == primary)
+            if (Translation::Primary(Translation::Tag(licenses[i].lang)) == primary)
                 return i;
         }
     }

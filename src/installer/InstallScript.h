@@ -78,7 +78,7 @@ class InstallScript : public PocXml
     // Which licence to show to a user who wants these languages ("ll" or "ll_RR", best first):
     // the first language's exact tag, then its primary language (or another region of it), the
     // same for the next language, then the unmarked licence, then the first; -1 when there is
-    // none. Tags compare without regard to case and to "-" or "_".
+    // none. Tags compare in Translation::Tag's form.
     static int ChooseLicense(const std::vector<LicenseText>& licenses,
                              const std::vector<std::string>& wanted);
     List1<SageSuite>& SuiteList() { return m_list_suite; }

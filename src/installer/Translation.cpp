@@ -10,11 +10,11 @@ namespace
 Catalogue s_catalogue;
 std::vector<std::string> s_wanted;
 std::string s_loaded;
+} // namespace
 
-// "de_DE.UTF-8@euro" -> "de_DE"; "pt-br" -> "pt_BR".
-std::string Tag(std::string name)
+std::string Translation::Tag(const std::string& locale)
 {
-    name = name.substr(0, name.find_first_of(".@"));
+    const std::string name = locale.substr(0, locale.find_first_of(".@"));
     std::string tag;
     bool bRegion = false;
     for (char c : name)
@@ -30,7 +30,6 @@ std::string Tag(std::string name)
     }
     return tag;
 }
-} // namespace
 
 std::vector<std::string> Translation::Parse(const std::string& list)
 {

@@ -27,6 +27,9 @@ class Translation
     // A list of locale names ("de_DE.UTF-8:fr", "pt-BR") as language tags "ll" / "ll_RR", in
     // order; "C", "POSIX" and empty names are left out.
     static std::vector<std::string> Parse(const std::string& list);
+    // One locale name or language tag as a tag of Parse's form: "de_DE.UTF-8" -> "de_DE",
+    // "pt-br" -> "pt_BR"; the form in which tags are compared.
+    static std::string Tag(const std::string& name);
     // "ll" of "ll_RR".
     static std::string Primary(const std::string& tag);
     // Fills in a format's placeholders as Format does, without translating it.

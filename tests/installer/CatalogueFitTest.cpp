@@ -18,10 +18,10 @@ namespace
 {
 enum Control
 {
-    kButton,  // 91 x 20, the window's and the alerts' buttons, the label centred
-    kStatus,  // the window's bold status line, 505 wide
-    kTitle,   // an alert's bold title, 350 wide, 2 (Windows: 4) pixels in
-    kMessage  // an alert's message, 350 x 49: three wrapped lines before a scroll bar
+    kButton, // 91 x 20, the window's and the alerts' buttons, the label centred
+    kStatus, // the window's bold status line, 505 wide
+    kTitle,  // an alert's bold title, 350 wide, 2 (Windows: 4) pixels in
+    kMessage // an alert's message, 350 x 49: three wrapped lines before a scroll bar
 };
 
 const struct
@@ -72,8 +72,8 @@ class CatalogueFitTest : public guitest::DrawLibTest
         {
             lib->SetTextFont(0);
             const int height = lib->DrawTextSize(text.c_str(), messageBox);
-            *pMeasure = "height " + std::to_string(height) + " of " +
-                        std::to_string(messageBox.Height());
+            *pMeasure =
+                "height " + std::to_string(height) + " of " + std::to_string(messageBox.Height());
             return height <= messageBox.Height();
         }
         case kButton:

@@ -76,8 +76,8 @@ TEST(CatalogueTest, RefusesDamagedFilesWhole)
     badMagic[0] = 'x';
     std::string farOffset = good;
     farOffset[28 + 8 + 7] = '\x7f'; // the second original's offset points past the end
-    const std::string cases[] = {"", good.substr(0, 20), good.substr(0, good.size() - 3),
-                                 badMagic, farOffset};
+    const std::string cases[] = {"", good.substr(0, 20), good.substr(0, good.size() - 3), badMagic,
+                                 farOffset};
     for (const std::string& bytes : cases)
     {
         Catalogue catalogue;
@@ -117,11 +117,8 @@ TEST(TranslationTest, PlaceholdersAreFilledInAnyOrder)
         const char* format;
         const char* result;
     } cases[] = {
-        {"%s: %s of %s", "A: 1 of 2"},
-        {"%1$s: %3$s - %2$s", "A: 2 - 1"},
-        {"100%% %s", "100% A"},
-        {"%s %s %s %s", "A 1 2 "},
-        {"%d stays", "%d stays"},
+        {"%s: %s of %s", "A: 1 of 2"}, {"%1$s: %3$s - %2$s", "A: 2 - 1"}, {"100%% %s", "100% A"},
+        {"%s %s %s %s", "A 1 2 "},     {"%d stays", "%d stays"},
     };
     for (const auto& c : cases)
     {
@@ -155,14 +152,9 @@ TEST_F(TranslationChoiceTest, TheFirstLanguageWithACatalogueWins)
         const char* loaded;
         const char* decline;
     } cases[] = {
-        {"de", "de", "Ablehnen"},
-        {"de_CH", "de", "Ablehnen"},
-        {"pt_BR", "pt_BR", "Recusar"},
-        {"pt_PT", "", "Decline"},
-        {"ko:de", "de", "Ablehnen"},
-        {"fr:de", "de", "Ablehnen"},
-        {"en:de", "", "Decline"},
-        {"C", "", "Decline"},
+        {"de", "de", "Ablehnen"}, {"de_CH", "de", "Ablehnen"}, {"pt_BR", "pt_BR", "Recusar"},
+        {"pt_PT", "", "Decline"}, {"ko:de", "de", "Ablehnen"}, {"fr:de", "de", "Ablehnen"},
+        {"en:de", "", "Decline"}, {"C", "", "Decline"},
     };
     for (const auto& c : cases)
     {
