@@ -95,7 +95,7 @@ class InstallerWalk
             }
         }
         std::vector<Finding>& out = m_reading.findings;
-        const bool oneLicence = m_licenceLangs.size() == 1 && m_licenceLangs[0].empty();
+        const bool oneLicence = m_licenceLangs.size() == 1 && !m_bFirstMarked;
         const PocXml::Damage damage = oneLicence ? m_firstDamage : m_xml.GetDamage();
         if (damage)
             out.push_back(At(oneLicence ? m_firstLine : m_xml.DamageLine(),
@@ -145,6 +145,8 @@ class InstallerWalk
             }
         }
         m_licenceLangs.push_back(folded);
+        if (m_licenceLangs.size() == 1)
+            m_bFirstMarked = !lang.empty();
     }
 
     void Product()
@@ -245,7 +247,8 @@ class InstallerWalk
     const std::string& m_root;
     ScriptReading& m_reading;
     std::vector<SageSuite> m_slots; // the 64 places of each merged suite
-    std::vector<std::string> m_licenceLangs; // folded, in script order
+    std::vector<std::string> m_licenceLangs; // in Translation::Tag's form, in script order
+    bool m_bFirstMarked = false;             // the first licence has a language, as written
     // The reading after the first licence: all that counts of a script with one unmarked licence.
     PocXml::Damage m_firstDamage = PocXml::kIntact;
     int m_firstLine = 0;
