@@ -2,6 +2,8 @@
 # that scripts/bootstrap installs); found here, at the top, their targets reach every folder.
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
+# The installer's catalogues are compiled on the build machine, for either build.
+find_program(QZ_MSGFMT msgfmt REQUIRED)
 if(WIN32)
   return()
 endif()

@@ -1,10 +1,12 @@
 // quenzar-tool make-product: a folder of audio files per suite becomes a product folder that the
 // installer installs: loops packed, install.xml written, the program folder copied, and the
 // result checked the way the installer will read it.
+#include "LanguageTag.h"
 #include "LoopPicture.h"
 #include "QorDir.h"
 #include "QorText.h"
 #include "ToolCommands.h"
+#include "Translation.h"
 
 #include <sndfile.h>
 
@@ -16,6 +18,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -26,7 +29,8 @@ const char kCommand[] = "make-product";
 
 const char kHelp[] =
     "usage: quenzar-tool make-product SRC -o PRODUCT --name NAME [--licence FILE]\n"
-    "                                 [--installer DIR] [--grid N (--tempo BPM | --bars N)]\n"
+    "                                 [--licence-lang LANG=FILE]... [--installer DIR]\n"
+    "                                 [--grid N (--tempo BPM | --bars N)]\n"
     "                                 [--sig N/D] [--png]\n"
     "\n"
     "Makes a product folder from SRC, which holds one folder per suite with its audio files\n"
@@ -39,6 +43,10 @@ const char kHelp[] =
     "  --name NAME      the product's name (one line of UTF-8, at most 63 bytes)\n"
     "  --licence FILE   the licence text (UTF-8, at most 2047 bytes; line breaks are dropped\n"
     "                   by the installer); without it the installer shows its own\n"
+    "  --licence-lang LANG=FILE\n"
+    "                   the licence in the language LANG (de, fr, pt-BR...: ISO 639-1 and a\n"
+    "                   region); once per language. The installer shows the one of the\n"
+    "                   user's language, else the one of --licence, else the first\n"
     "  --installer DIR  the program folder to ship, with the installer program in it\n"
     "                   (default: the Installer folder built beside the tool)\n"
     "  --grid N, --tempo BPM, --bars N\n"
@@ -68,6 +76,7 @@ struct Options
     const char* name = nullptr;
     const char* licence = nullptr;
     const char* installer = nullptr;
+    std::vector<std::pair<std::string, std::string>> langLicences; // tag, file
     const char* grid = nullptr;
     const char* tempo = nullptr;
     const char* bars = nullptr;
@@ -164,6 +173,25 @@ bool IsAudio(const fs::path& path)
     return file != nullptr;
 }
 
+// LANG=FILE of --licence-lang.
+int TakeLangLicence(const char* value, Options& o)
+{
+    const char* eq = value ? strchr(value, '=') : nullptr;
+    if (!eq || eq == value || !eq[1])
+        return ToolUsageError(kCommand, "--licence-lang needs LANG=FILE");
+    const std::string tag(value, eq);
+    if (!KnownLanguageTag(tag))
+        return ToolUsageError(kCommand, "--licence-lang: unknown language '" + tag +
+                                            "' (an ISO 639-1 code, maybe with a region: pt-BR)");
+    for (const auto& earlier : o.langLicences)
+    {
+        if (Translation::Tag(earlier.first) == Translation::Tag(tag))
+            return ToolUsageError(kCommand, "--licence-lang: '" + tag + "' given twice");
+    }
+    o.langLicences.emplace_back(tag, eq + 1);
+    return kToolSuccess;
+}
+
 int ParseArguments(int argc, char** argv, Options& o)
 {
     const ToolValueOption options[] = {{"-o", &o.product},        {"--name", &o.name},
@@ -183,6 +211,12 @@ int ParseArguments(int argc, char** argv, Options& o)
         if (strcmp(arg, "--png") == 0)
         {
             o.png = true;
+            continue;
+        }
+        if (strcmp(arg, "--licence-lang") == 0)
+        {
+            if (int status = TakeLangLicence(i + 1 < argc ? argv[++i] : nullptr, o))
+                return status;
             continue;
         }
         bool matched = false;
@@ -343,7 +377,10 @@ bool ReadLicence(const char* path, std::string& text, std::string& error)
     return false;
 }
 
-std::string Script(const Options& o, const std::vector<Suite>& suites, const std::string& licence)
+// The script's licences: the unmarked one first, then one per language.
+using Licences = std::vector<std::pair<std::string, std::string>>;
+
+std::string Script(const Options& o, const std::vector<Suite>& suites, const Licences& licences)
 {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<product name='" + Xml(o.name) + "'>\n";
@@ -355,8 +392,11 @@ std::string Script(const Options& o, const std::vector<Suite>& suites, const std
         xml += "</suite>\n";
     }
     xml += "</product>\n";
-    if (!licence.empty())
-        xml += "<License>" + Xml(licence) + "</License>\n";
+    for (const auto& licence : licences)
+    {
+        const std::string lang = licence.first.empty() ? "" : " lang='" + Xml(licence.first) + "'";
+        xml += "<License" + lang + ">" + Xml(licence.second) + "</License>\n";
+    }
     return xml;
 }
 
@@ -433,9 +473,19 @@ int MakeProductCommand(int argc, char** argv)
     if (int status = ParseArguments(argc, argv, o))
         return status;
 
-    std::string licence, error;
-    if (o.licence && !ReadLicence(o.licence, licence, error))
-        return ToolInputError(kCommand, o.licence, error);
+    std::string error;
+    Licences licences;
+    if (o.licence)
+        licences.emplace_back("", o.licence);
+    licences.insert(licences.end(), o.langLicences.begin(), o.langLicences.end());
+    for (auto& licence : licences)
+    {
+        const std::string path = licence.second;
+        if (!ReadLicence(path.c_str(), licence.second, error))
+            return ToolInputError(kCommand, path, error);
+        if (licence.second.empty())
+            return ToolInputError(kCommand, path, "empty: the installer would show no terms");
+    }
     const fs::path installer = o.installer ? fs::path(o.installer) : DefaultInstaller();
     std::error_code ec;
     if (!fs::is_directory(installer, ec))
@@ -497,7 +547,7 @@ int MakeProductCommand(int argc, char** argv)
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     if (ec)
         return ToolInputError(kCommand, installer.string(), "cannot copy: " + ec.message());
-    if (!WriteText(product / "Installer" / "install.xml", Script(o, suites, licence)))
+    if (!WriteText(product / "Installer" / "install.xml", Script(o, suites, licences)))
         return ToolInputError(kCommand, (product / "Installer" / "install.xml").string(),
                               "cannot write");
     if (o.png && !WriteText(product / "index.html", ContactSheet(o, suites)))

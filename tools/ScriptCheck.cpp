@@ -1,10 +1,12 @@
 #include "ScriptCheck.h"
 
+#include "LanguageTag.h"
 #include "PocXml.h"
 #include "QevUtils.h"
 #include "QorString.h"
 #include "QorText.h"
 #include "SageSuite.h"
+#include "Translation.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -70,6 +72,9 @@ class InstallerWalk
         char tag[512];
         while (m_xml.GetTag(0, tag))
         {
+            // As the installer: the licences that follow one another after the product.
+            if (licence && !PocXml::strmatch(tag, "License"))
+                break;
             if (PocXml::strmatch(tag, "product"))
             {
                 product = true;
@@ -78,17 +83,25 @@ class InstallerWalk
             else if (PocXml::strmatch(tag, "License"))
             {
                 licence = true;
-                m_reading.entries.push_back({'L', "", m_xml.TagLine(), m_xml.TagColumn(), false});
-                char text[2048];
-                m_xml.GetString(text, sizeof text);
-                break;
+                License();
+                if (m_licenceLangs.size() == 1)
+                {
+                    m_firstDamage = m_xml.GetDamage();
+                    m_firstLine = m_xml.DamageLine();
+                    m_firstColumn = m_xml.DamageColumn();
+                }
+                if (!product)
+                    break;
             }
         }
         std::vector<Finding>& out = m_reading.findings;
-        if (m_xml.GetDamage())
-            out.push_back(At(m_xml.DamageLine(), m_xml.DamageColumn(), true,
+        const bool oneLicence = m_licenceLangs.size() == 1 && !m_bFirstMarked;
+        const PocXml::Damage damage = oneLicence ? m_firstDamage : m_xml.GetDamage();
+        if (damage)
+            out.push_back(At(oneLicence ? m_firstLine : m_xml.DamageLine(),
+                             oneLicence ? m_firstColumn : m_xml.DamageColumn(), true,
                              std::string("the script cannot be read: ") +
-                                 PocXml::DamageText(m_xml.GetDamage()) +
+                                 PocXml::DamageText(damage) +
                                  "; the installer stops here and installs nothing"));
         else if (bytes.find('<') == std::string::npos)
             out.push_back(At(0, 0, true, "the script is empty: the installer installs nothing"));
@@ -97,11 +110,45 @@ class InstallerWalk
         else if (!licence)
             out.push_back(
                 At(0, 0, false, "no License element: the installer shows its built-in licence"));
-        m_reading.whole = product && !m_xml.GetDamage();
+        m_reading.whole = product && !damage;
         m_xml.CloseFile();
     }
 
   private:
+    void License()
+    {
+        const int line = m_xml.TagLine();
+        const int column = m_xml.TagColumn();
+        m_reading.entries.push_back({'L', "", line, column, false});
+        const int index = m_xml.AttrNameIndex("lang");
+        const std::string lang = index >= 0 ? m_xml.AttrValText(index) : "";
+        char text[2048];
+        m_xml.GetString(text, sizeof text);
+        const std::string which = lang.empty() ? "the unmarked licence" : "the licence '" + lang + "'";
+        std::vector<Finding>& out = m_reading.findings;
+        if (index >= 0 && !KnownLanguageTag(lang))
+            out.push_back(At(line, column, true,
+                             "unknown language tag '" + lang +
+                                 "': a licence's lang is a two-letter ISO 639-1 code, maybe with "
+                                 "a region (de, pt-BR)"));
+        if (std::string(text).find_first_not_of(" ") == std::string::npos)
+            out.push_back(At(line, column, true, which + " is empty: the installer shows no terms"));
+        const std::string folded = Translation::Tag(lang);
+        for (const std::string& earlier : m_licenceLangs)
+        {
+            if (earlier == folded)
+            {
+                out.push_back(At(line, column, true,
+                                 "a second " + which.substr(4) +
+                                     ": the installer always shows the first one"));
+                break;
+            }
+        }
+        m_licenceLangs.push_back(folded);
+        if (m_licenceLangs.size() == 1)
+            m_bFirstMarked = !lang.empty();
+    }
+
     void Product()
     {
         const std::string name = m_xml.AttrValText(0);
@@ -200,6 +247,12 @@ class InstallerWalk
     const std::string& m_root;
     ScriptReading& m_reading;
     std::vector<SageSuite> m_slots; // the 64 places of each merged suite
+    std::vector<std::string> m_licenceLangs; // in Translation::Tag's form, in script order
+    bool m_bFirstMarked = false;             // the first licence has a language, as written
+    // The reading after the first licence: all that counts of a script with one unmarked licence.
+    PocXml::Damage m_firstDamage = PocXml::kIntact;
+    int m_firstLine = 0;
+    int m_firstColumn = 0;
 };
 
 bool KnownEntityAt(const std::string& bytes, size_t amp)
@@ -385,15 +438,25 @@ bool Named(xmlNode* node, const char* name)
 std::vector<Entry> StandardEntries(xmlNode* root)
 {
     std::vector<Entry> entries;
+    bool product = false;
+    bool licence = false;
     for (xmlNode* top = root->children; top; top = top->next)
     {
+        if (top->type != XML_ELEMENT_NODE)
+            continue;
+        if (licence && !Named(top, "License"))
+            break;
         if (Named(top, "License"))
         {
             entries.push_back({'L', "", Line(top), 0, false});
-            break;
+            licence = true;
+            if (!product)
+                break;
+            continue;
         }
         if (!Named(top, "product"))
             continue;
+        product = true;
         entries.push_back({'P', FirstAttribute(top), Line(top), 0, false});
         for (xmlNode* suite = top->children; suite; suite = suite->next)
         {

@@ -60,7 +60,8 @@ struct ScriptReading
 // Reads the script's bytes as the installer does, item paths formed under root (the product
 // folder with its delimiter). The findings are those of the script itself: damage, a missing
 // product or licence, absolute items, items beyond 64, repeated suites, names cut to fit,
-// double-quoted attributes, literal "&" and bytes that are not UTF-8.
+// licences with an unknown or repeated language or without text, double-quoted attributes,
+// literal "&" and bytes that are not UTF-8.
 ScriptReading ReadScriptForCheck(const std::string& bytes, const std::string& root);
 
 // Reads the same bytes as standard XML (libxml2) and adds a warning wherever it rejects them or

@@ -2,6 +2,7 @@
 #include "CMainApp.h"
 
 #include "CommandLine.h"
+#include "Translation.h"
 #include "UnattendedRun.h"
 #include "UninstallRun.h"
 #include "WMain.h"
@@ -12,10 +13,6 @@ namespace
 {
 // The command line's folder of the library, for the window too.
 std::string s_library;
-
-const char kLicenseHint[] =
-    "quenzar: --unattended installs only with --accept-license; read the licence with "
-    "'quenzar --show-license' first\n";
 
 int ShowLicense()
 {
@@ -32,16 +29,23 @@ int ShowLicense()
 
 int CMainApp::OnCommandLine(int argc, char** argv)
 {
+    const std::string folder = InstallScript::ProgramFolder();
+    Translation::Choose("", folder);
     CommandLine line;
-    if (!line.Parse(argc, argv))
+    const bool bParsed = line.Parse(argc, argv);
+    // The language of the line holds from here, for its own errors too.
+    if (!line.lang.empty())
+        Translation::Choose(line.lang, folder);
+    if (!bParsed)
     {
-        fprintf(stderr, "quenzar: %s (see 'quenzar --help')\n", line.Error().c_str());
+        fprintf(stderr, "quenzar: %s\n",
+                TrFormat("%s (see 'quenzar --help')", {line.Error()}).c_str());
         return 2;
     }
     s_library = line.library;
     if (line.bHelp)
     {
-        fputs(CommandLine::Usage(), stdout);
+        fputs(CommandLine::Usage().c_str(), stdout);
         return 0;
     }
     if (line.bVersion)
@@ -57,7 +61,9 @@ int CMainApp::OnCommandLine(int argc, char** argv)
     {
         if (!line.bAcceptLicense)
         {
-            fputs(kLicenseHint, stderr);
+            fprintf(stderr, "quenzar: %s\n",
+                    Tr("--unattended installs only with --accept-license; read the licence with "
+                       "'quenzar --show-license' first"));
             return 2;
         }
         return UnattendedRun(line.library).Run();

@@ -7,6 +7,7 @@
 #include "QorString.h"
 #include "QorSync.h"
 #include "QorText.h"
+#include "Translation.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -42,7 +43,6 @@ void CopyName(char* dst, size_t size, const char* src)
 }
 
 const char kDamagedLine[] = "*** Error: Cannot read install.xml (line %d) ***\r\n";
-const char kSupportFolder[] = "the application data folder";
 } // namespace
 
 InstallScript::InstallScript()
@@ -67,7 +67,7 @@ bool InstallScript::OpenPublisherFolder(std::string* folder)
 {
     QorDir support;
     if (!support.SetPath(kPathSupport))
-        return Unwritable(support.GetPath()[0] ? support.GetPath() : kSupportFolder);
+        return Unwritable(support.GetPath());
     if (!support.CreateFolder("Tessary"))
         return Unwritable(support.GetPath());
     // Taken before the log is opened: a second installation must not empty the first one's log,
@@ -138,9 +138,16 @@ bool InstallScript::LoadScriptText(std::string bytes, const char* root)
 bool InstallScript::ReadScript(const char* root)
 {
     bool bProduct = false;
+    m_licenses.clear();
+    // Where the reading stood after the first licence, which ended it before licences came in
+    // several languages: a script with one licence reads as it did.
+    PocXml::Damage firstDamage = kIntact;
+    int firstLine = 0;
     char tag[512];
     while (GetTag(0, tag))
     {
+        if (!m_licenses.empty() && !strmatch(tag, "License"))
+            break;
         if (strmatch(tag, "product"))
         {
             bProduct = true;
@@ -163,14 +170,24 @@ bool InstallScript::ReadScript(const char* root)
         }
         else if (strmatch(tag, "License"))
         {
-            GetString(m_license, sizeof m_license);
-            break;
+            ReadLicense();
+            if (m_licenses.size() == 1)
+            {
+                firstDamage = GetDamage();
+                firstLine = DamageLine();
+            }
+            // Licences follow the product; one before it ends the script as it always did.
+            if (!bProduct)
+                break;
         }
     }
 
+    const bool bOneLicense = m_licenses.size() == 1 && m_licenses[0].lang.empty();
+    const PocXml::Damage damage = bOneLicense ? firstDamage : GetDamage();
     // A script read in part would install part of the product and call it a success.
-    const bool bWhole = !GetDamage() && bProduct;
-    m_damagedLine = DamageLine();
+    const bool bWhole = !damage && bProduct;
+    m_damagedLine = bOneLicense ? firstLine : DamageLine();
+    ShowLicense();
     CloseFile();
     if (!bWhole)
     {
@@ -182,20 +199,73 @@ bool InstallScript::ReadScript(const char* root)
     return true;
 }
 
+void InstallScript::ReadLicense()
+{
+    char text[sizeof m_license];
+    const int lang = AttrNameIndex("lang");
+    LicenseText license{lang >= 0 ? AttrValText(lang) : "", ""};
+    GetString(text, sizeof text);
+    license.text = text;
+    m_licenses.push_back(license);
+}
+
+int InstallScript::ChooseLicense(const std::vector<LicenseText>& licenses,
+                                 const std::vector<std::string>& wanted)
+{
+    const int n = static_cast<int>(licenses.size());
+    for (const std::string& want : wanted)
+    {
+        const std::string exact = Translation::Tag(want);
+        const std::string primary = Translation::Primary(exact);
+        for (const std::string& tag : {exact, primary})
+        {
+            for (int i = 0; i < n; i++)
+            {
+                if (Translation::Tag(licenses[i].lang) == tag)
+                    return i;
+            }
+        }
+        for (int i = 0; i < n; i++)
+        {
+            if (Translation::Primary(Translation::Tag(licenses[i].lang)) == primary)
+                return i;
+        }
+    }
+    for (int i = 0; i < n; i++)
+    {
+        if (licenses[i].lang.empty())
+            return i;
+    }
+    return n > 0 ? 0 : -1;
+}
+
+void InstallScript::ShowLicense()
+{
+    const int chosen = ChooseLicense(m_licenses, Translation::Wanted());
+    if (chosen < 0)
+        return;
+    const LicenseText& license = m_licenses[chosen];
+    QorStrCopy(m_license, sizeof m_license, license.text.c_str());
+    if (m_licenses.size() > 1 || !license.lang.empty())
+        Log("License: [%s]\r\n", license.lang.empty() ? "unmarked" : license.lang.c_str());
+}
+
 std::string InstallScript::StatusMessage() const
 {
-    const std::string contact = ", please contact Customer service at Tessary";
     switch (m_status)
     {
     case kScriptBusy:
-        return "Another installation is running";
+        return Tr("Another installation is running");
     case kLogUnwritable:
-        return "Cannot write to " + m_unwritable;
+        // An empty folder: the system did not name the support folder.
+        return m_unwritable.empty() ? Tr("Cannot write to the application data folder")
+                                    : TrFormat("Cannot write to %s", {m_unwritable});
     case kScriptDamaged:
-        return "The script install.xml cannot be read (line " + std::to_string(m_damagedLine) +
-               ")" + contact;
+        return TrFormat("The script install.xml cannot be read (line %s), please contact "
+                        "Customer service at Tessary",
+                        {std::to_string(m_damagedLine)});
     default:
-        return "Script not found" + contact;
+        return Tr("Script not found, please contact Customer service at Tessary");
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <vector>
 
 // The script-loading half of the installer's main window: reads install.xml into the product
 // name, the licence text and the suite list, and keeps the installation log that records
@@ -22,6 +23,13 @@ class InstallScript : public PocXml
         kScriptDamaged,  // install.xml cannot be read whole, or holds no product
         kScriptBusy,     // another installation holds the lock
         kLogUnwritable   // the log cannot be written: UnwritableFolder() says where
+    };
+
+    // One licence of the script: its language tag as written (empty: unmarked) and its text.
+    struct LicenseText
+    {
+        std::string lang;
+        std::string text;
     };
 
     InstallScript();
@@ -68,7 +76,17 @@ class InstallScript : public PocXml
     void CloseLog();
 
     const char* ProductName() const { return m_productName; }
+    // The licence shown: the one in the user's language (Translation::Wanted) when the script
+    // has several, else its only one, else the built-in one.
     const char* License() const { return m_license; }
+    // Every licence of the script, in script order.
+    const std::vector<LicenseText>& Licenses() const { return m_licenses; }
+    // Which licence to show to a user who wants these languages ("ll" or "ll_RR", best first):
+    // the first language's exact tag, then its primary language (or another region of it), the
+    // same for the next language, then the unmarked licence, then the first; -1 when there is
+    // none. Tags compare in Translation::Tag's form.
+    static int ChooseLicense(const std::vector<LicenseText>& licenses,
+                             const std::vector<std::string>& wanted);
     List1<SageSuite>& SuiteList() { return m_list_suite; }
 
   protected:
@@ -76,6 +94,7 @@ class InstallScript : public PocXml
     char m_productName[64];
     char m_license[2048];
     FILE* m_hLog;
+    std::vector<LicenseText> m_licenses;
 
   private:
     // Writes text and flushes it; the caller holds m_logLock.
@@ -88,6 +107,10 @@ class InstallScript : public PocXml
     void SetDefaultLicense();
     // Reads the open script into the product, the suites and the licence.
     bool ReadScript(const char* root);
+    void ReadLicense();
+    // Puts the licence for the user's languages in m_license, and logs which one it is when the
+    // script gives a choice.
+    void ShowLicense();
     void LoadItem(SageSuite* suite, const char* root);
     // The suite of that name, merged with any earlier one: one name, one folder, one data.xml.
     SageSuite* SuiteNamed(const char* name);

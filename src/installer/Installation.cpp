@@ -2,11 +2,10 @@
 
 #include "LibrarySpace.h"
 #include "QorDir.h"
+#include "Translation.h"
 
 namespace
 {
-const char kNoProductTitle[] = "Error: Cannot install product";
-
 const char kCannotConvertLine[] = "  *** Error: Cannot convert file ***\r\n";
 const char kCannotCreateLine[] = "  *** Error: Cannot create suite ***\r\n";
 const char kCannotWriteLine[] = "  *** Error: Cannot write suite ***\r\n";
@@ -28,19 +27,19 @@ Installation::Installation()
 
 std::string Installation::ErrorTitle() const
 {
-    return std::string("Error: Cannot install ") + m_productName;
+    return TrFormat("Error: Cannot install %s", {m_productName});
 }
 
 bool Installation::Prepare(Fatal* pFatal)
 {
     if (!LoadScript())
     {
-        *pFatal = {kNoProductTitle, StatusMessage()};
+        *pFatal = {Tr("Error: Cannot install product"), StatusMessage()};
         return false;
     }
     if (!IsRmxInstalled() || !IsRexInstalled())
     {
-        *pFatal = {ErrorTitle(), "Stylus RMX must be properly installed on this computer"};
+        *pFatal = {ErrorTitle(), Tr("Stylus RMX must be properly installed on this computer")};
         return false;
     }
     if (m_sage.OtherRoot())
@@ -49,7 +48,7 @@ bool Installation::Prepare(Fatal* pFatal)
     std::string folder;
     if (!m_sage.CanWriteLibrary(&folder))
     {
-        *pFatal = {ErrorTitle(), "Cannot write to " + folder};
+        *pFatal = {ErrorTitle(), TrFormat("Cannot write to %s", {folder})};
         return false;
     }
     return true;
@@ -90,9 +89,9 @@ bool Installation::CheckSpace(Fatal* pFatal)
     Log("*** Error: Not enough disk space (%llu bytes needed, %llu free) ***\r\n",
         static_cast<unsigned long long>(needed), static_cast<unsigned long long>(available));
     CloseLog();
-    *pFatal = {"Not enough disk space", "The library needs " + Megabytes(needed) +
-                                            " MB; only " + std::to_string(available / 1000000) +
-                                            " MB are free in " + m_sage.Root() + "."};
+    *pFatal = {Tr("Not enough disk space"),
+               TrFormat("The library needs %s MB; only %s MB are free in %s.",
+                        {Megabytes(needed), std::to_string(available / 1000000), m_sage.Root()})};
     return false;
 }
 
@@ -216,10 +215,12 @@ std::string Installation::FinalLabel() const
 {
     // Every error line of the log stands for a loop or a suite that is not installed.
     if (m_dwInstalled < m_dwListed)
-        return std::string(m_productName) + ": " + std::to_string(m_dwListed - m_dwInstalled) +
-               " of " + std::to_string(m_dwListed) + " loops could not be installed";
+        return TrFormat("%s: %s of %s loops could not be installed",
+                        {m_productName, std::to_string(m_dwListed - m_dwInstalled),
+                         std::to_string(m_dwListed)});
     if (m_dwSuitesFailed > 0)
-        return std::string(m_productName) + ": " + std::to_string(m_dwSuitesFailed) + " of " +
-               std::to_string(m_dwSuites) + " suites could not be installed";
-    return std::string(m_productName) + " has been successfully installed";
+        return TrFormat("%s: %s of %s suites could not be installed",
+                        {m_productName, std::to_string(m_dwSuitesFailed),
+                         std::to_string(m_dwSuites)});
+    return TrFormat("%s has been successfully installed", {m_productName});
 }

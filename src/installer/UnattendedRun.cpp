@@ -1,5 +1,7 @@
 #include "UnattendedRun.h"
 
+#include "Translation.h"
+
 #include <cstdio>
 
 UnattendedRun::UnattendedRun(const std::string& library)
@@ -22,8 +24,10 @@ int UnattendedRun::Run()
         return CannotStart(fatal);
     LogLicense();
     if (ProductFolderExists())
-        fprintf(stderr, "quenzar: warning: a folder '%s' already exists in your RMX User Library\n",
-                m_productName);
+        fprintf(stderr, "quenzar: %s\n",
+                TrFormat("warning: a folder '%s' already exists in your RMX User Library",
+                         {m_productName})
+                    .c_str());
     if (!CheckSpace(&fatal))
         return CannotStart(fatal);
 
@@ -36,7 +40,7 @@ int UnattendedRun::Run()
         fputs("\n", stderr);
     if (Cancelled())
     {
-        fputs("quenzar: installation cancelled\n", stderr);
+        fprintf(stderr, "quenzar: %s\n", Tr("installation cancelled"));
         return 128 + CaughtSignal();
     }
     fprintf(stderr, "%s\n", FinalLabel().c_str());
@@ -55,7 +59,10 @@ void UnattendedRun::OnSuiteStart(int i, int n, const char* name)
     if (m_bTerminal)
         ShowProgress();
     else
-        fprintf(stderr, "suite %d of %d: %s\n", m_suite, m_suites, name);
+        fprintf(stderr, "%s\n",
+                TrFormat("suite %s of %s: %s",
+                         {std::to_string(m_suite), std::to_string(m_suites), name})
+                    .c_str());
 }
 
 void UnattendedRun::OnLoopEnd(uint64_t bytes)
@@ -70,8 +77,7 @@ void UnattendedRun::OnFinishing()
 {
     if (!m_bTerminal)
         return;
-    fprintf(stderr, "\rsuite %d of %d, loops %d of %d, Finishing\xE2\x80\xA6\033[K", m_suite,
-            m_suites, m_loopsDone, m_loops);
+    fprintf(stderr, "\r%s\033[K", ProgressLine(Tr("Finishing…")).c_str());
     fflush(stderr);
 }
 
@@ -80,8 +86,16 @@ void UnattendedRun::ShowProgress()
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
     const double rate = seconds > 0 ? static_cast<double>(m_bytes) / 1e6 / seconds : 0.0;
+    char speed[32];
+    snprintf(speed, sizeof speed, "%.1f", rate);
     // Carriage return and erase to the end of the line: the line is redrawn in place.
-    fprintf(stderr, "\rsuite %d of %d, loops %d of %d, %.1f MB/s\033[K", m_suite, m_suites,
-            m_loopsDone, m_loops, rate);
+    fprintf(stderr, "\r%s\033[K", ProgressLine(TrFormat("%s MB/s", {speed})).c_str());
     fflush(stderr);
+}
+
+std::string UnattendedRun::ProgressLine(const std::string& state) const
+{
+    return TrFormat("suite %s of %s, loops %s of %s, %s",
+                    {std::to_string(m_suite), std::to_string(m_suites),
+                     std::to_string(m_loopsDone), std::to_string(m_loops), state});
 }

@@ -39,6 +39,8 @@ class UnattendedRun : public Installation
     static int CaughtSignal();
     static bool StderrIsTerminal();
     void ShowProgress();
+    // The progress line that ends with state (the speed, or that the run waits for the disk).
+    std::string ProgressLine(const std::string& state) const;
 
     bool m_bTerminal;
     int m_suite;

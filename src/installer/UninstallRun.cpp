@@ -1,5 +1,7 @@
 #include "UninstallRun.h"
 
+#include "Translation.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -16,8 +18,10 @@ int UninstallRun::CannotStart(const std::string& message)
 
 bool UninstallRun::Confirm()
 {
-    fprintf(stderr, "Remove the product '%s' from %sUser Libraries? [y/N] ", m_productName,
-            m_sage.Root());
+    const std::string libraries = std::string(m_sage.Root()) + "User Libraries";
+    // The answer stays "y": the question shows it in every language.
+    fprintf(stderr, "%s ",
+            TrFormat("Remove the product '%s' from %s? [y/N]", {m_productName, libraries}).c_str());
     fflush(stderr);
     char answer[16] = {};
     return fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
@@ -27,9 +31,9 @@ int UninstallRun::Run(bool bYes)
 {
     if (!bYes && !StdinIsTerminal())
     {
-        fputs("quenzar: --uninstall asks before it removes anything: run it on a terminal, or add "
-              "--yes\n",
-              stderr);
+        fprintf(stderr, "quenzar: %s\n",
+                Tr("--uninstall asks before it removes anything: run it on a terminal, or add "
+                   "--yes"));
         return kExitRefused;
     }
     std::string folder;
@@ -37,10 +41,10 @@ int UninstallRun::Run(bool bYes)
     if (!OpenPublisherFolder(&folder) || !LoadScriptFrom(ProgramFolder().c_str(), nullptr))
         return CannotStart(StatusMessage());
     if (!m_sage.InitFolder())
-        return CannotStart("Stylus RMX must be properly installed on this computer");
+        return CannotStart(Tr("Stylus RMX must be properly installed on this computer"));
     if (!bYes && !Confirm())
     {
-        fputs("quenzar: nothing removed\n", stderr);
+        fprintf(stderr, "quenzar: %s\n", Tr("nothing removed"));
         return kExitRefused;
     }
 
@@ -63,7 +67,7 @@ int UninstallRun::Run(bool bYes)
     for (const std::string& path : left)
     {
         Log("    kept: %s\r\n", path.c_str());
-        fprintf(stderr, "quenzar: kept %s\n", path.c_str());
+        fprintf(stderr, "quenzar: %s\n", TrFormat("kept %s", {path}).c_str());
     }
     Log(bWhole ? "*** Uninstall complete ***\r\n" : "*** Error: Uninstall incomplete ***\r\n");
     CloseLog();

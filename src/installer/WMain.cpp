@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "SageSuite.h"
+#include "Translation.h"
 #include "WMainPictures.h"
 #include "XAlert.h"
 #include "XButton.h"
@@ -16,10 +17,10 @@
 
 namespace
 {
+// The program's name, the same in every language.
 const char kTitle[] = "Tessary RMX Installer";
 const char kWebLabel[] = "www.tessary.com";
 const char kWebAddress[] = "https://www.tessary.com";
-const char kFinishingLabel[] = "Finishing\xE2\x80\xA6";
 
 void Warn(HWINDOW hParent, const char* title, const char* msg, const char* button)
 {
@@ -84,9 +85,9 @@ void WMain::OnCreate()
     pLink->SetBackColor(XColor(255, 255, 255, 255));
 
     m_pBtn1 = new XButton(pPane, XRect(-200, -29, -110, -10), kCmdQuit);
-    m_pBtn1->SetLabel("Decline");
+    m_pBtn1->SetLabel(Tr("Decline"));
     m_pBtn2 = new XButton(pPane, XRect(-100, -29, -10, -10), kCmdAccept);
-    m_pBtn2->SetLabel("Accept");
+    m_pBtn2->SetLabel(Tr("Accept"));
 }
 
 void WMain::OnShow()
@@ -107,15 +108,15 @@ void WMain::InitInstaller()
     if (ProductFolderExists())
     {
         const std::string text =
-            std::string("A folder '") + m_productName + "' already exists in your RMX User Library";
-        Warn(GetHandle(), "Warning: Duplicate folder name", text.c_str(), "Ok");
+            TrFormat("A folder '%s' already exists in your RMX User Library", {m_productName});
+        Warn(GetHandle(), Tr("Warning: Duplicate folder name"), text.c_str(), Tr("Ok"));
     }
 }
 
 void WMain::ShowAndQuit(const char* title, const char* msg)
 {
     m_pTxtLicense->Hide();
-    Warn(GetHandle(), title, msg, "Quit");
+    Warn(GetHandle(), title, msg, Tr("Quit"));
     std::exit(0);
 }
 
@@ -129,7 +130,7 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
     case kCmdAccept:
     {
         m_pTxtLicense->Hide();
-        const std::string label = std::string("Installing ") + m_productName + "...";
+        const std::string label = TrFormat("Installing %s...", {m_productName});
         m_pLabel->SetLabel(label.c_str());
         m_pLabel->Show();
         m_pProgress[0]->Show();
@@ -141,7 +142,7 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
         if (!CheckSpace(&fatal))
             ShowAndQuit(fatal.title.c_str(), fatal.message.c_str());
         if (!Start(555, 0))
-            ShowAndQuit(ErrorTitle().c_str(), "The installation cannot be started");
+            ShowAndQuit(ErrorTitle().c_str(), Tr("The installation cannot be started"));
         break;
     }
     case kCmdWeb:
@@ -160,14 +161,14 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
         InitInstaller();
         break;
     case kMsgFinishing:
-        m_pLabel->SetLabel(kFinishingLabel);
+        m_pLabel->SetLabel(Tr("Finishing…"));
         m_pLabel->Redraw();
         break;
     case kMsgRunOver:
         m_pLabel->SetLabel(FinalLabel().c_str());
         m_pProgress[0]->Hide();
         m_pProgress[1]->Hide();
-        m_pBtn2->SetLabel("Done");
+        m_pBtn2->SetLabel(Tr("Done"));
         m_pBtn2->SetCommand(kCmdQuit);
         m_pBtn2->Show();
         break;

@@ -52,6 +52,7 @@ struct Page
     std::string caption[2];
     float value[2] = {0, 0};
     bool bDecline = false;
+    std::string decline = "Decline";
     std::string right; // the right button's label, when shown
 };
 
@@ -95,7 +96,7 @@ Image Render(const Page& page)
             pLink->SetLabel("www.tessary.com");
             pLink->SetBackColor(XColor(255, 255, 255, 255));
             if (page.bDecline)
-                (new XButton(pPane, XRect(-200, -29, -110, -10), 2))->SetLabel("Decline");
+                (new XButton(pPane, XRect(-200, -29, -110, -10), 2))->SetLabel(page.decline.c_str());
             if (!page.right.empty())
             {
                 XButton* pButton = new XButton(pPane, XRect(-100, -29, -10, -10), 3);
@@ -567,6 +568,73 @@ TEST_F(InstallerTest, AcceptInstallsEveryLoopAndDoneEnds)
 
     run.Click(run.MainWindow(), kRightButton);
     EXPECT_EQ(0, run.WaitExit());
+}
+
+// The program folder as the build makes it, with its catalogues, for a user of that language.
+void SpeakLanguage(InstallerRun& run, const std::string& locale)
+{
+    fs::copy(QZ_INSTALLER_DIR "/locale", run.Product() + "Installer/locale");
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        run.SetEnv(name, "");
+    run.SetEnv("LANG", locale);
+}
+
+TEST_F(InstallerTest, InGermanTheWindowSpeaksGermanAndTheLogStaysEnglish)
+{
+    InstallerRun& run = NewRun();
+    SpeakLanguage(run, "de_DE.UTF-8");
+    const Product product = Grooves();
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    Page licence = LicencePage(product);
+    licence.decline = "Ablehnen";
+    licence.right = "Akzeptieren";
+    ExpectPage(licence);
+
+    run.Click(run.MainWindow(), kRightButton);
+    Page done = DonePage(product.name + " wurde erfolgreich installiert");
+    done.right = "Fertig";
+    ExpectPage(done);
+    ExpectLibrary(run, product);
+    // Byte for byte the log of the English run.
+    EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+
+    run.Click(run.MainWindow(), kRightButton);
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, UnattendedInAnyLanguageWritesTheEnglishLog)
+{
+    const struct
+    {
+        const char* locale;
+        std::string suites;  // the lines of the suites on standard error
+        std::string success; // after the product's name
+    } cases[] = {
+        {"de_DE.UTF-8",
+         "Suite 1 von 3: Drums\nSuite 2 von 3: Keys & Pads\nSuite 3 von 3: Empty\n",
+         " wurde erfolgreich installiert"},
+        {"ja_JP.UTF-8",
+         "\xE3\x82\xB9\xE3\x82\xA4\xE3\x83\xBC\xE3\x83\x88 1/3: Drums\n"
+         "\xE3\x82\xB9\xE3\x82\xA4\xE3\x83\xBC\xE3\x83\x88 2/3: Keys & Pads\n"
+         "\xE3\x82\xB9\xE3\x82\xA4\xE3\x83\xBC\xE3\x83\x88 3/3: Empty\n",
+         " \xE3\x81\xAE\xE3\x82\xA4\xE3\x83\xB3\xE3\x82\xB9\xE3\x83\x88\xE3\x83\xBC"
+         "\xE3\x83\xAB\xE3\x81\x8C\xE5\xAE\x8C\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE"
+         "\xE3\x81\x97\xE3\x81\x9F"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        InstallerRun& run = NewRun();
+        SpeakLanguage(run, c.locale);
+        const Product product = Grooves();
+        WriteProduct(run, product);
+        ASSERT_TRUE(run.StartWindowless({"--unattended", "--accept-license"}));
+        EXPECT_EQ(0, run.WaitExit()) << run.Stderr();
+        ExpectLibrary(run, product);
+        EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+        EXPECT_EQ(c.suites + product.name + c.success + "\n", run.Stderr());
+    }
 }
 
 TEST_F(InstallerTest, NoScriptShowsTheScriptBoxAndEnterEnds)
@@ -1094,6 +1162,42 @@ TEST_F(InstallerTest, CommandLines)
         // None of them writes the log or the library.
         EXPECT_FALSE(fs::exists(run.LogPath()));
         EXPECT_FALSE(fs::exists(run.Library()));
+    }
+}
+
+TEST_F(InstallerTest, TheCommandLineSpeaksTheLanguageAskedForAndShowsItsLicence)
+{
+    const struct
+    {
+        const char* locale;
+        std::vector<std::string> options;
+        int status;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"de_DE.UTF-8", {"--show-license"}, 0, "Deutsch.\n", ""},
+        {"de_DE.UTF-8", {"--show-license", "--lang", "pt-BR"}, 0, "Portugu\xC3\xAAs.\n", ""},
+        {"C.UTF-8", {"--lang", "ja", "--show-license"}, 0, "Unmarked.\n", ""},
+        {"ko_KR.UTF-8", {"--lang", "fr", "--frobnicate"}, 2, "",
+         "quenzar: option inconnue \xC2\xAB\xC2\xA0--frobnicate\xC2\xA0\xC2\xBB (voir "
+         "\xC2\xAB\xC2\xA0quenzar --help\xC2\xA0\xC2\xBB)\n"},
+        {"it_IT.UTF-8", {"--lang"}, 2, "",
+         "quenzar: l'opzione \xC2\xAB--lang\xC2\xBB richiede un codice di lingua (vedere "
+         "\xC2\xABquenzar --help\xC2\xBB)\n"},
+        {"de_DE.UTF-8", {"--help"}, 0, "Aufruf: quenzar [OPTION]...\n", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale + (" " + c.options[0]));
+        InstallerRun& run = NewRun();
+        SpeakLanguage(run, c.locale);
+        run.WriteScript("<product name='Kit'/><License>Unmarked.</License>"
+                        "<License lang='de'>Deutsch.</License>"
+                        "<License lang='pt-BR'>Portugu\xC3\xAAs.</License>");
+        ASSERT_TRUE(run.StartWindowless(c.options));
+        EXPECT_EQ(c.status, run.WaitExit());
+        EXPECT_EQ(c.out, run.Stdout().substr(0, c.out.size()));
+        EXPECT_EQ(c.err, run.Stderr());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "InstallScript.h"
 
 #include "QorPath.h"
+#include "Translation.h"
 
 #include "ExpectedTexts.h"
 #include "TempFolder.h"
@@ -308,6 +309,58 @@ TEST_F(InstallScriptTest, ScriptShapes)
             EXPECT_EQ(strlen(script.License()), 978u);
         EXPECT_EQ(Log(), c.log);
     }
+}
+
+struct LicenceCase
+{
+    const char* what;
+    const char* languages; // as --lang or LANGUAGE gives them
+    const char* licences;  // the script's licences, after its product
+    const char* shown;
+    const char* log; // after the product line
+};
+
+TEST_F(InstallScriptTest, TheLicenceOfTheUsersLanguageIsShownAndLogged)
+{
+    const char* const three = "<License>English</License><License lang='de'>Deutsch</License>"
+                              "<License lang='pt-BR'>Brasil</License>";
+    const LicenceCase cases[] = {
+        {"exact tag", "de", three, "Deutsch", "License: [de]\r\n"},
+        {"exact tag with region, other spelling", "pt_BR", three, "Brasil", "License: [pt-BR]\r\n"},
+        {"primary language", "de_AT", three, "Deutsch", "License: [de]\r\n"},
+        {"another region of the language", "pt_PT", three, "Brasil", "License: [pt-BR]\r\n"},
+        {"second language wanted", "ja:de", three, "Deutsch", "License: [de]\r\n"},
+        {"no match: the unmarked one", "ja", three, "English", "License: [unmarked]\r\n"},
+        {"no match, none unmarked: the first", "ja",
+         "<License lang='fr'>Fran\xC3\xA7" "ais</License><License lang='de'>Deutsch</License>",
+         "Fran\xC3\xA7" "ais", "License: [fr]\r\n"},
+        {"one marked licence is logged", "ja", "<License lang='ko'>Korean</License>", "Korean",
+         "License: [ko]\r\n"},
+        {"one unmarked licence logs nothing", "de", "<License>Only</License>", "Only", ""},
+        {"the licences end at the first other element", "de",
+         "<License>English</License><other/><License lang='de'>Deutsch</License>", "English", ""},
+    };
+    for (const LicenceCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Translation::Choose(c.languages, m_program);
+        Script(std::string("<product name='A'></product>") + c.licences);
+        InstallScript script;
+        ASSERT_TRUE(script.LoadScriptFrom(m_program.c_str(), m_log.c_str()));
+        EXPECT_STREQ(script.License(), c.shown);
+        EXPECT_EQ(Log(), std::string("Product: [A]\r\n") + c.log);
+    }
+    Translation::Choose("en", m_program);
+}
+
+TEST_F(InstallScriptTest, AScriptWithOneLicenceReadsAsBeforeWhateverFollowsIt)
+{
+    Translation::Choose("de", m_program);
+    Script("<product name='A'></product><License>Terms</License>\n<unclosed");
+    ASSERT_TRUE(Load());
+    EXPECT_STREQ(m_script.License(), "Terms");
+    EXPECT_EQ(Log(), "Product: [A]\r\n");
+    Translation::Choose("en", m_program);
 }
 
 struct DamagedCase

@@ -313,6 +313,23 @@ TEST_F(CheckCommandTest, EachFindingAtItsPlace)
          "install.xml:2:1: warning: a loop without slices: installed as an empty Audio"},
         {"no License", "<product name='P'><suite name='S'>" + ok + "</suite></product>",
          "install.xml: warning: no License element: the installer shows its built-in licence"},
+        {"unknown language tag",
+         "<product name='P'><suite name='S'>" + ok +
+             "</suite></product>\n<License>L</License><License lang='xx'>X</License>",
+         "install.xml:2:21: error: unknown language tag 'xx'"},
+        {"repeated language",
+         "<product name='P'><suite name='S'>" + ok +
+             "</suite></product>\n<License lang='pt-BR'>A</License>\n<License "
+             "lang='pt_br'>B</License>",
+         "install.xml:3:1: error: a second licence 'pt_br'"},
+        {"two unmarked licences",
+         "<product name='P'><suite name='S'>" + ok +
+             "</suite></product>\n<License>A</License>\n<License>B</License>",
+         "install.xml:3:1: error: a second unmarked licence"},
+        {"empty licence",
+         "<product name='P'><suite name='S'>" + ok +
+             "</suite></product>\n<License>A</License>\n<License lang='fr'> </License>",
+         "install.xml:3:1: error: the licence 'fr' is empty"},
         {"product name cut", "<product name='" + std::string(70, 'p') + "'><suite name='S'>\n" + ok,
          "install.xml:1:1: warning: the product name is cut to 63 bytes"},
         {"standard XML reads otherwise", "<product name='P'>\n<suite>" + ok,

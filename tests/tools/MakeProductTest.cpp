@@ -115,6 +115,28 @@ TEST(MakeProduct, AwkwardNamesMakeAProductThatChecksAndInstalls)
     EXPECT_NE(std::string::npos, html.find("Rock &#39;n&#39; &lt;Roll&gt;")) << html;
 }
 
+TEST(MakeProduct, WritesOneLicencePerLanguageAfterTheUnmarkedOne)
+{
+    TempFolder dir;
+    fs::create_directories(dir / "src/A");
+    WriteClicks(dir / "src/A/a.wav");
+    ASSERT_TRUE(WriteFile(dir / "en.txt", "Terms\n"));
+    ASSERT_TRUE(WriteFile(dir / "ja.txt", "\xE5\xA5\x91\xE7\xB4\x84\n"));
+    ASSERT_TRUE(WriteFile(dir / "br.txt", "Termos\n"));
+    const ProgramResult r =
+        RunTool({"make-product", dir / "src", "-o", dir / "product", "--name", "N",
+                 "--installer", ProgramFolder(dir), "--grid", "4", "--tempo", "240",
+                 "--licence-lang", "ja=" + dir / "ja.txt", "--licence", dir / "en.txt",
+                 "--licence-lang", "pt-BR=" + dir / "br.txt"});
+    ASSERT_EQ(0, r.status) << r.out << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("0 errors, 0 warnings")) << r.out;
+    const std::string script = ReadFile(dir / "product/Installer/install.xml");
+    EXPECT_NE(std::string::npos,
+              script.find("</product>\n<License>Terms</License>\n<License lang='ja'>\xE5\xA5\x91"
+                          "\xE7\xB4\x84</License>\n<License lang='pt-BR'>Termos</License>\n"))
+        << script;
+}
+
 TEST(MakeProduct, SplitsASuiteOfMoreThan64FilesAndSaysSo)
 {
     TempFolder dir;
@@ -182,7 +204,16 @@ TEST(MakeProduct, RefusesWhatCannotMakeAProduct)
         {{"--name", "N", "--installer", program, "--grid", "4"}, 2, "--grid needs --tempo"},
         {{"--name", "N", "--installer", program}, 1, "would both be the loop \"a\""},
         {{"--name", "N", "--installer", dir / "src"}, 1, "holds no installer program"},
+        {{"--name", "N", "--installer", program, "--licence-lang", "xx=" + dir / "l.txt"}, 2,
+         "unknown language 'xx'"},
+        {{"--name", "N", "--installer", program, "--licence-lang", "de=" + dir / "l.txt",
+          "--licence-lang", "DE=" + dir / "l.txt"},
+         2, "'DE' given twice"},
+        {{"--name", "N", "--installer", program, "--licence-lang", "de"}, 2, "needs LANG=FILE"},
+        {{"--name", "N", "--installer", program, "--licence-lang", "de=" + dir / "empty.txt"}, 1,
+         "empty"},
     };
+    ASSERT_TRUE(WriteFile(dir / "empty.txt", "\n"));
     for (const auto& c : cases)
     {
         std::vector<std::string> args = {"make-product", dir / "src", "-o", dir / "out"};

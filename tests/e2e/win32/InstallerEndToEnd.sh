@@ -328,5 +328,13 @@ expect_line "--unattended's hint into a file" 2 "$hint" "$shot/out" $?
 wine cmd /c "$program --help > $work_win\\help.txt" >/dev/null 2>&1
 expect_line "--help into a file of cmd's" 0 "$usage" "$work/help.txt" $?
 
+echo "== the user's display language, and --lang"
+cp -r "$program_folder/locale" "$work/Product/Installer/"
+# Wine takes the display language from LC_ALL; from LANG only when that locale is generated.
+LC_ALL=de_DE.UTF-8 wine "$program" --help >"$shot/out" 2>/dev/null
+expect_line "--help for a German user" 0 'Aufruf: quenzar [OPTION]...' "$shot/out" $?
+LC_ALL=de_DE.UTF-8 wine "$program" --lang ja --help >"$shot/out" 2>/dev/null
+expect_line "--help with --lang ja" 0 '使い方: quenzar [オプション]...' "$shot/out" $?
+
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "All cases passed."
