@@ -53,6 +53,14 @@ struct Page
     float value[2] = {0, 0};
     bool bDecline = false;
     std::string right; // the right button's label, when shown
+    // What shows the focus ring: the licence box on the licence page, the right button on the
+    // last page, nothing during the run.
+    enum class Ring
+    {
+        Nowhere,
+        Licence,
+        Right
+    } ring = Ring::Nowhere;
 };
 
 // The page drawn by the test program with the controls, places and colours of the window's
@@ -74,6 +82,9 @@ Image Render(const Page& page)
                 pText->SetTextColor(XColor(255, 255, 200, 255));
                 pText->SetFramColor(XColor(100, 100, 100, 255));
                 pText->SetLabel(page.licence.c_str());
+                pText->SetTabStop(true);
+                if (page.ring == Page::Ring::Licence)
+                    pWindow->FocusControl(pText);
             }
             if (!page.label.empty())
             {
@@ -100,6 +111,8 @@ Image Render(const Page& page)
             {
                 XButton* pButton = new XButton(pPane, XRect(-100, -29, -10, -10), 3);
                 pButton->SetLabel(page.right.c_str());
+                if (page.ring == Page::Ring::Right)
+                    pWindow->FocusControl(pButton);
             }
         });
 }
@@ -188,6 +201,7 @@ Page LicencePage(const Product& product)
     page.licence = product.licence;
     page.bDecline = true;
     page.right = "Accept";
+    page.ring = Page::Ring::Licence;
     return page;
 }
 
@@ -197,6 +211,7 @@ Page DonePage(const std::string& label)
     Page page;
     page.label = label;
     page.right = "Done";
+    page.ring = Page::Ring::Right;
     return page;
 }
 
