@@ -347,8 +347,8 @@ TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
     struct Case
     {
         const char* what;
-        std::vector<const char*> keys;  // on the licence page
-        const char* done;               // on the last page; null when nothing is installed
+        std::vector<const char*> keys; // on the licence page
+        const char* done;              // on the last page; null when nothing is installed
     } cases[] = {
         {"Tab, Tab, Return; Return", {"Tab", "Tab", "Return"}, "Return"},
         {"Alt+A; Space", {"alt+a"}, "space"},
@@ -356,7 +356,8 @@ TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
         {"Escape", {"Escape"}, nullptr},
         {"Alt+D", {"alt+d"}, nullptr},
         // Licence, link, Accept, Decline.
-        {"Shift+Tab three times, Return", {"shift+Tab", "shift+Tab", "shift+Tab", "Return"},
+        {"Shift+Tab three times, Return",
+         {"shift+Tab", "shift+Tab", "shift+Tab", "Return"},
          nullptr},
     };
     for (const Case& c : cases)
@@ -372,15 +373,14 @@ TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
         if (c.done)
         {
             // The last page: the licence box gone, "Done" in the right button's place.
-            EXPECT_TRUE(run.WaitForScreen(main,
-                                          [](const Image& image)
-                                          {
-                                              return image.At(kLicenceBox.right - 5,
-                                                              kLicenceBox.bottom - 5) !=
-                                                         Rgb(0, 0, 80) &&
-                                                     image.At(kRightButton.left + 2,
-                                                              kButtonFaceY) == Rgb(180, 180, 200);
-                                          }));
+            EXPECT_TRUE(run.WaitForScreen(
+                main,
+                [](const Image& image)
+                {
+                    return image.At(kLicenceBox.right - 5, kLicenceBox.bottom - 5) !=
+                               Rgb(0, 0, 80) &&
+                           image.At(kRightButton.left + 2, kButtonFaceY) == Rgb(180, 180, 200);
+                }));
             EXPECT_TRUE(Installed(run));
             Type(c.done);
         }

@@ -609,7 +609,9 @@ TEST_F(InstallerTest, TheKeyboardAloneInstalls)
         {"Shift+Tab twice, Return; Escape",
          {{XK_Tab, ShiftMask}, {XK_Tab, ShiftMask}, {XK_Return, 0}},
          {{XK_Escape, 0}}},
-        {"Tab, Right, Return; Alt+D", {{XK_Tab, 0}, {XK_Right, 0}, {XK_Return, 0}}, {{XK_d, Mod1Mask}}},
+        {"Tab, Right, Return; Alt+D",
+         {{XK_Tab, 0}, {XK_Right, 0}, {XK_Return, 0}},
+         {{XK_d, Mod1Mask}}},
         {"Alt+A; Alt+Shift+D", {{XK_a, Mod1Mask}}, {{XK_D, Mod1Mask | ShiftMask}}},
     };
     const Product product = Grooves();

@@ -58,8 +58,9 @@ class KeyboardTest : public testing::Test
     {
         const XControl* p = window.GetFocus();
         const std::vector<std::pair<const XControl*, std::string>> names = {
-            {pText, "text"},     {pLabel, "label"},       {pDecline, "decline"}, {pAccept, "accept"},
-            {pHidden, "hidden"}, {pDisabled, "disabled"}, {pLink, "link"}};
+            {pText, "text"},     {pLabel, "label"},   {pDecline, "decline"},
+            {pAccept, "accept"}, {pHidden, "hidden"}, {pDisabled, "disabled"},
+            {pLink, "link"}};
         for (const auto& n : names)
             if (n.first == p)
                 return n.second;
@@ -100,9 +101,9 @@ TEST_F(KeyboardTest, TabFollowsTheTreeSkipsWhatCannotTakeTheFocusAndWraps)
 {
     EXPECT_EQ(Focus(), "-");
     const std::vector<Step> steps = {
-        {Key::Tab, 0, "text"},           {Key::Tab, 0, "decline"},     {Key::Tab, 0, "accept"},
-        {Key::Tab, 0, "link"},           {Key::Tab, 0, "text"},        {Key::Tab, kShift, "link"},
-        {Key::Tab, kShift, "accept"},    {Key::Tab, kShift, "decline"}, {Key::Tab, kShift, "text"},
+        {Key::Tab, 0, "text"},        {Key::Tab, 0, "decline"},      {Key::Tab, 0, "accept"},
+        {Key::Tab, 0, "link"},        {Key::Tab, 0, "text"},         {Key::Tab, kShift, "link"},
+        {Key::Tab, kShift, "accept"}, {Key::Tab, kShift, "decline"}, {Key::Tab, kShift, "text"},
         {Key::Tab, kShift, "link"},
     };
     RunSteps(&window, steps, [this] { return Focus(); });
@@ -129,9 +130,9 @@ TEST_F(KeyboardTest, ArrowsMoveBetweenTheButtonsOfARowOnly)
 {
     window.FocusControl(pDecline);
     const std::vector<Step> steps = {
-        {Key::Right, 0, "accept"},  {Key::Right, 0, "accept"}, // no wrap, the link is no button
-        {Key::Left, 0, "decline"},  {Key::Left, 0, "decline"}, // the hidden button is skipped
-        {Key::Up, 0, "decline"},    {Key::Down, 0, "decline"},
+        {Key::Right, 0, "accept"}, {Key::Right, 0, "accept"}, // no wrap, the link is no button
+        {Key::Left, 0, "decline"}, {Key::Left, 0, "decline"}, // the hidden button is skipped
+        {Key::Up, 0, "decline"},   {Key::Down, 0, "decline"},
     };
     RunSteps(&window, steps, [this] { return Focus(); });
     EXPECT_EQ(Join(window.log), "key " + K("kArU") + " 0 | key " + K("kArD") + " 0");
@@ -237,11 +238,9 @@ TEST_F(KeyboardTest, AltAndTheMarkedLetterPressTheButton)
         std::string log;
         const char* focus;
     } cases[] = {
-        {'a', "command 3 0 0", "accept"},
-        {'A', "command 3 0 0", "accept"},
-        {'d', "command 2 0 0", "decline"},
-        {'h', "key 104 8", "-"}, // hidden
-        {'s', "key 115 8", "-"}, // disabled
+        {'a', "command 3 0 0", "accept"},  {'A', "command 3 0 0", "accept"},
+        {'d', "command 2 0 0", "decline"}, {'h', "key 104 8", "-"}, // hidden
+        {'s', "key 115 8", "-"},                                    // disabled
         {'x', "key 120 8", "-"},
     };
     for (const Case& c : cases)
@@ -309,9 +308,16 @@ TEST_F(KeyboardTest, TheFocusedTextScrollsWithTheKeys)
         Key key;
         int offset;
     } cases[] = {
-        {Key::Up, 0},           {Key::Down, 16},   {Key::Down, 32},       {Key::Up, 16},
-        {Key::PageDown, 16 + page}, {Key::End, bottom}, {Key::PageDown, bottom}, {Key::Down, bottom},
-        {Key::PageUp, bottom - page}, {Key::Home, 0},
+        {Key::Up, 0},
+        {Key::Down, 16},
+        {Key::Down, 32},
+        {Key::Up, 16},
+        {Key::PageDown, 16 + page},
+        {Key::End, bottom},
+        {Key::PageDown, bottom},
+        {Key::Down, bottom},
+        {Key::PageUp, bottom - page},
+        {Key::Home, 0},
     };
     int i = 0;
     for (const Case& c : cases)

@@ -21,9 +21,13 @@ TEST(XMnemonic, MarksAreTakenOutAndTheFirstMarksTheLetter)
         {"&One &Two", "One Two", true, 0, 1},
         {"Plain", "Plain", false, 0, 0},
         {"", "", false, 0, 0},
-        {"&\xC3\x9C" "ber", "\xC3\x9C" "ber", true, 0, 2},        // a two-byte letter, whole
+        {"&\xC3\x9C"
+         "ber",
+         "\xC3\x9C"
+         "ber",
+         true, 0, 2}, // a two-byte letter, whole
         {"\xD0\x9F\xD1\x80&\xD0\xB8", "\xD0\x9F\xD1\x80\xD0\xB8", true, 4, 2},
-        {"Cut &\xE2", "Cut \xE2", true, 4, 1},                    // a cut character stays cut
+        {"Cut &\xE2", "Cut \xE2", true, 4, 1}, // a cut character stays cut
     };
     for (const Case& c : cases)
     {
@@ -48,6 +52,8 @@ TEST(XMnemonic, EitherCaseOfTheLetterMatches)
     EXPECT_FALSE(accept.Matches('c'));
     EXPECT_FALSE(accept.Matches(0));
     EXPECT_FALSE(XMnemonic("Rock && Roll").Matches('&'));
-    EXPECT_TRUE(XMnemonic("&\xC3\x9C" "ber").Matches(0xDC));
+    EXPECT_TRUE(XMnemonic("&\xC3\x9C"
+                          "ber")
+                    .Matches(0xDC));
     EXPECT_TRUE(XMnemonic("\xD0\x9F\xD1\x80&\xD0\xB8").Matches(0x438));
 }

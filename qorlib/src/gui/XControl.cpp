@@ -32,10 +32,9 @@ XControl::XControl(XNode* pParent, XRect rcControl, long id)
       m_groupId(-1), m_bRubberband(false), m_bOffscreen(false), m_bTransparent(false),
       m_bDirty(false), m_bPendingRedraw(false), m_bSafeRedraw(false), m_bMouseDown(false),
       m_xClick(0), m_yClick(0), m_bVisible(true), m_bEnabled(true), m_bTabStop(false),
-      m_bScrollBarX(false),
-      m_bScrollBarY(false), m_xFullSize(0), m_yFullSize(0), m_xDrawOffset(0), m_yDrawOffset(0),
-      m_yDrawOffsetClick(0), m_pParent(nullptr), m_pNext(nullptr), m_pChild(nullptr),
-      m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
+      m_bScrollBarX(false), m_bScrollBarY(false), m_xFullSize(0), m_yFullSize(0), m_xDrawOffset(0),
+      m_yDrawOffset(0), m_yDrawOffsetClick(0), m_pParent(nullptr), m_pNext(nullptr),
+      m_pChild(nullptr), m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
       m_colorFore(255, 255, 255, 255), m_colorText(0, 0, 0, 255), m_colorFram(0, 0, 0, 0),
       m_kQevFont(0), m_iVal(0), m_iMin(0), m_iMax(127), m_iStep(1), m_iMicro(1), m_fVal(0.0f),
       m_fMin(0.0f), m_fMax(1.0f), m_fStep(0.0f), m_fMicro(0.0f), m_bRubberActive(false)

@@ -45,9 +45,12 @@ bool XText::OnKeyDown(long key, long)
         long key;
         int to;
     } moves[] = {
-        {XFourCC("kArU"), m_yDrawOffset - kLineStep}, {XFourCC("kArD"), m_yDrawOffset + kLineStep},
-        {XFourCC("kPgU"), m_yDrawOffset - page},      {XFourCC("kPgD"), m_yDrawOffset + page},
-        {XFourCC("kHom"), 0},                         {XFourCC("kEnd"), m_yFullSize},
+        {XFourCC("kArU"), m_yDrawOffset - kLineStep},
+        {XFourCC("kArD"), m_yDrawOffset + kLineStep},
+        {XFourCC("kPgU"), m_yDrawOffset - page},
+        {XFourCC("kPgD"), m_yDrawOffset + page},
+        {XFourCC("kHom"), 0},
+        {XFourCC("kEnd"), m_yFullSize},
     };
     for (const auto& move : moves)
         if (key == move.key)

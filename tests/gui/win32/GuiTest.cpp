@@ -116,8 +116,8 @@ namespace
 {
 WPARAM VirtualKey(Key key)
 {
-    static const WPARAM kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_TAB,   VK_BACK,
-                                   VK_DELETE, VK_UP,     VK_DOWN,   VK_LEFT,  VK_RIGHT,
+    static const WPARAM kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_TAB,  VK_BACK,
+                                   VK_DELETE, VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT,
                                    VK_PRIOR,  VK_NEXT,   VK_HOME,   VK_END};
     return kKeys[static_cast<int>(key)];
 }

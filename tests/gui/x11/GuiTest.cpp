@@ -175,8 +175,8 @@ namespace
 {
 unsigned long KeySym(Key key)
 {
-    static const unsigned long kSyms[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_Tab,   XK_BackSpace,
-                                          XK_Delete, XK_Up,       XK_Down,   XK_Left,  XK_Right,
+    static const unsigned long kSyms[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_Tab,  XK_BackSpace,
+                                          XK_Delete, XK_Up,       XK_Down,   XK_Left, XK_Right,
                                           XK_Prior,  XK_Next,     XK_Home,   XK_End};
     return kSyms[static_cast<int>(key)];
 }
