@@ -35,7 +35,7 @@ void Warn(HWINDOW hParent, const char* title, const char* msg, const char* butto
 
 WMain::WMain(long xLeft, long yTop, long attrib)
     : XWindow(xLeft, yTop, attrib), m_pTxtLicense(nullptr), m_pProgress(), m_pLabel(nullptr),
-      m_pBtn1(nullptr), m_pBtn2(nullptr)
+      m_pBtn1(nullptr), m_pBtn2(nullptr), m_pLink(nullptr)
 {
     SetTitle(kTitle);
     SetSize(545, 300);
@@ -65,6 +65,7 @@ void WMain::OnCreate()
     m_pTxtLicense->SetBackColor(XColor(0, 0, 80, 255));
     m_pTxtLicense->SetTextColor(XColor(255, 255, 200, 255));
     m_pTxtLicense->SetFramColor(XColor(100, 100, 100, 255));
+    m_pTxtLicense->SetTabStop(true);
 
     m_pLabel = new XLabel(pPane, XRect(20, 100, -20, 120));
     m_pLabel->SetBackColor(XColor(255, 255, 255, 255));
@@ -80,14 +81,15 @@ void WMain::OnCreate()
         pBar->Hide();
     }
 
-    XNetLink* pLink = new XNetLink(pPane, XRect(10, -35, 140, -21), kCmdWeb);
-    pLink->SetLabel(kWebLabel);
-    pLink->SetBackColor(XColor(255, 255, 255, 255));
-
     m_pBtn1 = new XButton(pPane, XRect(-200, -29, -110, -10), kCmdQuit);
-    m_pBtn1->SetLabel(Tr("Decline"));
+    m_pBtn1->SetLabel(Tr("&Decline"));
     m_pBtn2 = new XButton(pPane, XRect(-100, -29, -10, -10), kCmdAccept);
-    m_pBtn2->SetLabel(Tr("Accept"));
+    m_pBtn2->SetLabel(Tr("&Accept"));
+
+    // After the buttons: Tab goes licence, Decline, Accept, then the link.
+    m_pLink = new XNetLink(pPane, XRect(10, -35, 140, -21), kCmdWeb);
+    m_pLink->SetLabel(kWebLabel);
+    m_pLink->SetBackColor(XColor(255, 255, 255, 255));
 }
 
 void WMain::OnShow()
@@ -104,19 +106,21 @@ void WMain::InitInstaller()
     LogLicense();
     m_pTxtLicense->SetLabel(m_license);
     m_pTxtLicense->Redraw();
+    // The licence has the focus first: Return there accepts nothing.
+    FocusControl(m_pTxtLicense);
 
     if (ProductFolderExists())
     {
         const std::string text =
             TrFormat("A folder '%s' already exists in your RMX User Library", {m_productName});
-        Warn(GetHandle(), Tr("Warning: Duplicate folder name"), text.c_str(), Tr("Ok"));
+        Warn(GetHandle(), Tr("Warning: Duplicate folder name"), text.c_str(), Tr("&Ok"));
     }
 }
 
 void WMain::ShowAndQuit(const char* title, const char* msg)
 {
     m_pTxtLicense->Hide();
-    Warn(GetHandle(), title, msg, Tr("Quit"));
+    Warn(GetHandle(), title, msg, Tr("&Quit"));
     std::exit(0);
 }
 
@@ -137,6 +141,9 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
         m_pProgress[1]->Show();
         m_pBtn1->Hide();
         m_pBtn2->Hide();
+        // The running page has nothing to focus but the window.
+        m_pLink->SetTabStop(false);
+        SetFocus(nullptr);
         // Nothing is written unless all of it fits.
         Fatal fatal;
         if (!CheckSpace(&fatal))
@@ -168,9 +175,10 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
         m_pLabel->SetLabel(FinalLabel().c_str());
         m_pProgress[0]->Hide();
         m_pProgress[1]->Hide();
-        m_pBtn2->SetLabel(Tr("Done"));
+        m_pBtn2->SetLabel(Tr("&Done"));
         m_pBtn2->SetCommand(kCmdQuit);
         m_pBtn2->Show();
+        FocusControl(m_pBtn2);
         break;
     default:
         break;
@@ -180,6 +188,14 @@ void WMain::OnMessage(unsigned long dwId, intptr_t, intptr_t)
 void WMain::OnClose()
 {
     Command(XFourCC("quit"), 0);
+}
+
+bool WMain::OnKeyDown(long key, long)
+{
+    if (key != XFourCC("kEsc"))
+        return false;
+    OnClose();
+    return true;
 }
 
 void WMain::OnDisplayLost()

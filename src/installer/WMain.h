@@ -9,6 +9,7 @@
 
 class XButton;
 class XLabel;
+class XNetLink;
 class XProgress;
 class XText;
 
@@ -44,6 +45,8 @@ class WMain : public XWindow, public Installation, public QorThread, public XMes
     void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
     void OnClose() override;
+    // Escape does what the close box does, on every page.
+    bool OnKeyDown(long key, long modKeys) override;
     // The display is gone: the run ends as by a cancel (the loop in hand finished, its suite
     // written, the log ended) before the process ends.
     void OnDisplayLost() override;
@@ -68,4 +71,5 @@ class WMain : public XWindow, public Installation, public QorThread, public XMes
     XLabel* m_pLabel;
     XButton* m_pBtn1;
     XButton* m_pBtn2;
+    XNetLink* m_pLink;
 };

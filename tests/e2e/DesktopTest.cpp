@@ -342,6 +342,54 @@ TEST_F(DesktopTest, TheWindowManagersCloseBoxEndsTheInstallerCleanly)
     EXPECT_EQ("", run.Stderr());
 }
 
+TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<const char*> keys; // on the licence page
+        const char* done;              // on the last page; null when nothing is installed
+    } cases[] = {
+        {"Tab, Tab, Return; Return", {"Tab", "Tab", "Return"}, "Return"},
+        {"Alt+A; Space", {"alt+a"}, "space"},
+        {"Tab, Tab, Space; Escape", {"Tab", "Tab", "space"}, "Escape"},
+        {"Escape", {"Escape"}, nullptr},
+        {"Alt+D", {"alt+d"}, nullptr},
+        // Licence, link, Accept, Decline.
+        {"Shift+Tab three times, Return",
+         {"shift+Tab", "shift+Tab", "shift+Tab", "Return"},
+         nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        const Window main = run.MainWindow();
+        ASSERT_TRUE(run.WaitUntil([&] { return Focus() == main; }));
+        LicencePage(run, 1);
+        for (const char* key : c.keys)
+            Type(key);
+        if (c.done)
+        {
+            // The last page: the licence box gone, "Done" in the right button's place.
+            EXPECT_TRUE(run.WaitForScreen(
+                main,
+                [](const Image& image)
+                {
+                    return image.At(kLicenceBox.right - 5, kLicenceBox.bottom - 5) !=
+                               Rgb(0, 0, 80) &&
+                           image.At(kRightButton.left + 2, kButtonFaceY) == Rgb(180, 180, 200);
+                }));
+            EXPECT_TRUE(Installed(run));
+            Type(c.done);
+        }
+        EXPECT_EQ(0, run.WaitExit());
+        EXPECT_EQ(c.done != nullptr, Installed(run));
+        EXPECT_EQ("", run.Stderr());
+    }
+}
+
 TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
 {
     InstallerRun& plain = NewRun();

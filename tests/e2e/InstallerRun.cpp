@@ -430,7 +430,7 @@ void InstallerRun::Click(Window w, int x, int y)
                            std::to_string(y), "click", "1"});
 }
 
-void InstallerRun::PressKey(Window w, KeySym key)
+void InstallerRun::PressKey(Window w, KeySym key, unsigned int state)
 {
     XEvent ev = {};
     ev.type = KeyPress;
@@ -438,6 +438,7 @@ void InstallerRun::PressKey(Window w, KeySym key)
     ev.xkey.window = w;
     ev.xkey.root = DefaultRootWindow(Dpy());
     ev.xkey.keycode = XKeysymToKeycode(Dpy(), key);
+    ev.xkey.state = state;
     ev.xkey.same_screen = True;
     XSendEvent(Dpy(), w, False, KeyPressMask, &ev);
     XFlush(Dpy());

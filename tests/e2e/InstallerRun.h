@@ -111,7 +111,8 @@ class InstallerRun
     void Click(Window w, int x, int y);
     // A click in the middle of a control.
     void Click(Window w, const Box& box) { Click(w, box.CentreX(), box.CentreY()); }
-    void PressKey(Window w, KeySym key);
+    // A key pressed with the modifiers of state held (ShiftMask, Mod1Mask for Alt).
+    void PressKey(Window w, KeySym key, unsigned int state = 0);
     // What a window manager's close box sends.
     void SendClose(Window w);
     // What a window manager or a tool that destroys a window does.

@@ -54,6 +54,15 @@ struct Page
     bool bDecline = false;
     std::string decline = "Decline";
     std::string right; // the right button's label, when shown
+    // What shows the focus ring: the licence box on the licence page, the right button on the
+    // last page, nothing during the run.
+    enum class Ring
+    {
+        Nowhere,
+        Licence,
+        Decline,
+        Right
+    } ring = Ring::Nowhere;
 };
 
 // The page drawn by the test program with the controls, places and colours of the window's
@@ -75,6 +84,9 @@ Image Render(const Page& page)
                 pText->SetTextColor(XColor(255, 255, 200, 255));
                 pText->SetFramColor(XColor(100, 100, 100, 255));
                 pText->SetLabel(page.licence.c_str());
+                pText->SetTabStop(true);
+                if (page.ring == Page::Ring::Licence)
+                    pWindow->FocusControl(pText);
             }
             if (!page.label.empty())
             {
@@ -96,11 +108,18 @@ Image Render(const Page& page)
             pLink->SetLabel("www.tessary.com");
             pLink->SetBackColor(XColor(255, 255, 255, 255));
             if (page.bDecline)
-                (new XButton(pPane, XRect(-200, -29, -110, -10), 2))->SetLabel(page.decline.c_str());
+            {
+                XButton* pButton = new XButton(pPane, XRect(-200, -29, -110, -10), 2);
+                pButton->SetLabel(page.decline.c_str());
+                if (page.ring == Page::Ring::Decline)
+                    pWindow->FocusControl(pButton);
+            }
             if (!page.right.empty())
             {
                 XButton* pButton = new XButton(pPane, XRect(-100, -29, -10, -10), 3);
                 pButton->SetLabel(page.right.c_str());
+                if (page.ring == Page::Ring::Right)
+                    pWindow->FocusControl(pButton);
             }
         });
 }
@@ -134,6 +153,20 @@ bool Same(const Image& a, const Image& b)
 std::string TestName()
 {
     return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// ---- keys
+
+struct Stroke
+{
+    KeySym key;
+    unsigned int state; // ShiftMask, Mod1Mask (Alt)
+};
+
+void Press(InstallerRun& run, Window w, const std::vector<Stroke>& strokes)
+{
+    for (const Stroke& s : strokes)
+        run.PressKey(w, s.key, s.state);
 }
 
 // ---- products
@@ -189,6 +222,7 @@ Page LicencePage(const Product& product)
     page.licence = product.licence;
     page.bDecline = true;
     page.right = "Accept";
+    page.ring = Page::Ring::Licence;
     return page;
 }
 
@@ -198,6 +232,7 @@ Page DonePage(const std::string& label)
     Page page;
     page.label = label;
     page.right = "Done";
+    page.ring = Page::Ring::Right;
     return page;
 }
 
@@ -530,10 +565,115 @@ TEST_F(InstallerTest, TheLinkOpensThePublishersSiteAndThePageStays)
     run.SetEnv("PATH", browser + ":" + (path ? path : "/usr/bin:/bin"));
     ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, Grooves()));
 
+    // The keyboard's way: the link is last in the Tab order, one Shift+Tab from the licence.
+    Press(run, run.MainWindow(), {{XK_Tab, ShiftMask}, {XK_Return, 0}});
+    EXPECT_TRUE(run.WaitUntil([&] { return fs::exists(opened); }));
+    EXPECT_EQ("https://www.tessary.com", ReadFile(opened));
+    EXPECT_TRUE(run.IsRunning());
+
+    fs::remove(opened);
     run.Click(run.MainWindow(), kLink);
     EXPECT_TRUE(run.WaitUntil([&] { return fs::exists(opened); }));
     EXPECT_EQ("https://www.tessary.com", ReadFile(opened));
     EXPECT_TRUE(run.IsRunning());
+}
+
+TEST_F(InstallerTest, ReturnOnTheLicenceAcceptsNothing)
+{
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
+
+    // Had Return accepted, Tab would find no Decline to move to.
+    Press(run, run.MainWindow(), {{XK_Return, 0}, {XK_KP_Enter, 0}, {XK_space, 0}, {XK_Tab, 0}});
+    Page page = LicencePage(product);
+    page.ring = Page::Ring::Decline;
+    ExpectPage(page);
+    EXPECT_TRUE(run.IsRunning());
+    Press(run, run.MainWindow(), {{XK_Escape, 0}});
+    EXPECT_EQ(0, run.WaitExit());
+}
+
+TEST_F(InstallerTest, TheKeyboardAloneInstalls)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Stroke> accept;
+        std::vector<Stroke> done;
+    } cases[] = {
+        {"Tab, Tab, Return; Return", {{XK_Tab, 0}, {XK_Tab, 0}, {XK_Return, 0}}, {{XK_Return, 0}}},
+        {"Tab, Tab, Space; Space", {{XK_Tab, 0}, {XK_Tab, 0}, {XK_space, 0}}, {{XK_space, 0}}},
+        {"Tab, Tab, keypad Enter; keypad Enter",
+         {{XK_Tab, 0}, {XK_Tab, 0}, {XK_KP_Enter, 0}},
+         {{XK_KP_Enter, 0}}},
+        {"Shift+Tab twice, Return; Escape",
+         {{XK_Tab, ShiftMask}, {XK_Tab, ShiftMask}, {XK_Return, 0}},
+         {{XK_Escape, 0}}},
+        {"Tab, Right, Return; Alt+D",
+         {{XK_Tab, 0}, {XK_Right, 0}, {XK_Return, 0}},
+         {{XK_d, Mod1Mask}}},
+        {"Alt+A; Alt+Shift+D", {{XK_a, Mod1Mask}}, {{XK_D, Mod1Mask | ShiftMask}}},
+    };
+    const Product product = Grooves();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallerRun& run = NewRun();
+        ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
+        Press(run, run.MainWindow(), c.accept);
+        // "Done" has the focus on the last page.
+        ExpectPage(DonePage(product.name + " has been successfully installed"));
+        ExpectLibrary(run, product);
+        Press(run, run.MainWindow(), c.done);
+        EXPECT_EQ(0, run.WaitExit());
+    }
+}
+
+TEST_F(InstallerTest, TheKeyboardAloneDeclines)
+{
+    const std::vector<std::pair<const char*, std::vector<Stroke>>> cases = {
+        {"Escape", {{XK_Escape, 0}}},
+        {"Tab, Return", {{XK_Tab, 0}, {XK_Return, 0}}},
+        {"Tab, Space", {{XK_Tab, 0}, {XK_space, 0}}},
+        {"Tab, Tab, Left, Return", {{XK_Tab, 0}, {XK_Tab, 0}, {XK_Left, 0}, {XK_Return, 0}}},
+        {"Alt+D", {{XK_d, Mod1Mask}}},
+    };
+    const Product product = Grooves();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        InstallerRun& run = NewRun();
+        ASSERT_NO_FATAL_FAILURE(StartAtLicencePage(run, product));
+        Press(run, run.MainWindow(), c.second);
+        EXPECT_EQ(0, run.WaitExit());
+        EXPECT_EQ(LoadLog(run, product), run.LogText());
+        EXPECT_FALSE(fs::exists(run.Library() + product.name));
+    }
+}
+
+TEST_F(InstallerTest, TheFatalBoxAnswersTheKeyboard)
+{
+    const std::vector<std::pair<const char*, Stroke>> cases = {
+        {"Space", {XK_space, 0}},
+        {"keypad Enter", {XK_KP_Enter, 0}},
+        {"Escape", {XK_Escape, 0}},
+        {"Alt+Q", {XK_q, Mod1Mask}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        InstallerRun& run = NewRun();
+        ASSERT_TRUE(run.Start()) << run.Stderr();
+        // The box's one button has the focus, and shows it.
+        Window alert = ExpectAlert(kCannotInstallProduct, kScriptNotFound, "Quit");
+        ASSERT_NE(0u, alert);
+        // Keys for the main window below go to the box while it runs.
+        run.PressKey(run.MainWindow(), XK_Tab);
+        run.PressKey(alert, c.second.key, c.second.state);
+        EXPECT_EQ(0, run.WaitExit());
+        EXPECT_EQ("", run.LogText());
+    }
 }
 
 TEST_F(InstallerTest, DeclineEndsAndInstallsNothing)
@@ -761,6 +901,7 @@ struct Ending
 {
     const char* what;
     std::function<void(InstallerRun&)> end;
+    bool bKeyboard = false; // accepted with the keyboard too
 };
 
 // A product whose second loop holds the decoder until the test lets it go.
@@ -837,6 +978,7 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
         {"SIGINT", [](InstallerRun& run) { run.Signal(SIGINT); }},
         {"SIGHUP", [](InstallerRun& run) { run.Signal(SIGHUP); }},
         {"window destroyed", [](InstallerRun& run) { run.DestroyWindow(run.MainWindow()); }},
+        {"Escape", [](InstallerRun& run) { run.PressKey(run.MainWindow(), XK_Escape); }, true},
     };
     bool bFirst = true;
     for (const Ending& ending : endings)
@@ -849,14 +991,19 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
 
         // Missing when the script was read, there but held when the run reaches it.
         run.WriteFile("Loops/gone.rx2", "HOLD");
-        run.Click(run.MainWindow(), kRightButton);
+        if (ending.bKeyboard)
+            Press(run, run.MainWindow(), {{XK_Tab, 0}, {XK_Tab, 0}, {XK_Return, 0}});
+        else
+            run.Click(run.MainWindow(), kRightButton);
         ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
         ASSERT_TRUE(held.InHeldLoop(run));
 
-        if (bFirst)
+        if (bFirst || ending.bKeyboard)
         {
             // The running page: the status line, the suite bar half full with the suite's name,
-            // the file bar full with the file's name; no buttons.
+            // the file bar full with the file's name; no buttons, and nothing that Tab focuses.
+            if (ending.bKeyboard)
+                Press(run, run.MainWindow(), {{XK_Tab, 0}, {XK_Tab, ShiftMask}});
             Page running;
             running.label = "Installing Kit...";
             running.bBars = true;

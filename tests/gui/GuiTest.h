@@ -43,7 +43,8 @@ enum : long
 enum : long
 {
     kShift = 1,
-    kControl = 2
+    kControl = 2,
+    kAlt = 8
 };
 enum class Key
 {
@@ -56,7 +57,11 @@ enum class Key
     Up,
     Down,
     Left,
-    Right
+    Right,
+    PageUp,
+    PageDown,
+    Home,
+    End
 };
 void Press(XWindow* pWindow, int x, int y, long button = kPrimary, long keys = 0);
 void Release(XWindow* pWindow, int x, int y, long button = kPrimary);
@@ -65,6 +70,12 @@ void Move(XWindow* pWindow, int x, int y);
 void Type(XWindow* pWindow, Key key);
 // A character key without modifiers.
 void Type(XWindow* pWindow, char c);
+// A key or a character typed with modifiers held (kShift, kControl, kAlt); delivered before it
+// returns.
+void TypeWith(XWindow* pWindow, Key key, long keys);
+void TypeWith(XWindow* pWindow, char c, long keys);
+// Alt pressed (bDown) or released alone; delivered before it returns.
+void HoldAlt(XWindow* pWindow, bool bDown);
 // Press and release.
 void Click(XWindow* pWindow, int x, int y, long button = kPrimary);
 

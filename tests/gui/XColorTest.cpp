@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "XClass.h"
 #include "XColor.h"
 
@@ -11,6 +13,12 @@ void ExpectRgba(const XColor& c, int r, int g, int b, int a)
     EXPECT_EQ(c.green(), g);
     EXPECT_EQ(c.blue(), b);
     EXPECT_EQ(c.alpha(), a);
+}
+
+std::string Str(const XColor& c)
+{
+    return "(" + std::to_string(c.red()) + "," + std::to_string(c.green()) + "," +
+           std::to_string(c.blue()) + ")";
 }
 } // namespace
 
@@ -90,6 +98,42 @@ TEST(XColor, Arithmetic)
     EXPECT_EQ(XColor(1, 2, 3, 4).rgba(), 0x01020304u);
     EXPECT_TRUE(XColor(1, 2, 3, 4) == XColor(1, 2, 3, 4));
     EXPECT_FALSE(XColor(1, 2, 3, 4) == XColor(1, 2, 3, 5));
+}
+
+TEST(XColor, ContrastRatiosAreTheWcagOnes)
+{
+    // Expected values from the WCAG 2 formula computed independently.
+    struct Case
+    {
+        XColor a, b;
+        float ratio;
+    } cases[] = {
+        {XColor(0, 0, 0, 255), XColor(255, 255, 255, 255), 21.0f},
+        {XColor(255, 255, 255, 255), XColor(0, 0, 0, 255), 21.0f},
+        {XColor(119, 119, 119, 255), XColor(255, 255, 255, 255), 4.478f},
+        {XColor(0, 0, 80, 255), XColor(255, 255, 255, 255), 18.82f},
+        {XColor(180, 180, 200, 255), XColor(0, 0, 0, 255), 10.303f},
+        {XColor(255, 0, 0, 255), XColor(0, 0, 0, 255), 5.252f},
+        {XColor(0, 0, 255, 0), XColor(255, 255, 255, 255), 8.592f}, // alpha plays no part
+        {XColor(128, 128, 128, 255), XColor(128, 128, 128, 255), 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(XColor::Contrast(c.a, c.b), c.ratio, 0.002f)
+            << Str(c.a) << " against " << Str(c.b);
+}
+
+TEST(XColor, TheContrastingColourStandsOutAgainstEveryBackground)
+{
+    for (int r = 0; r < 256; r += 5)
+        for (int g = 0; g < 256; g += 5)
+            for (int b = 0; b < 256; b += 5)
+            {
+                const XColor back(r, g, b, 255);
+                const XColor ring = XColor::Contrasting(back);
+                ASSERT_GE(XColor::Contrast(ring, back), 4.58f) << Str(back);
+            }
+    EXPECT_EQ(XColor::Contrasting(XColor(0, 0, 80, 255)), XColor(255, 255, 255, 255));
+    EXPECT_EQ(XColor::Contrasting(XColor(180, 180, 200, 255)), XColor(0, 0, 0, 255));
 }
 
 TEST(XClass, PartsAreSetOneByOne)

@@ -3,12 +3,14 @@
 // status line or below an alert's message box.
 #include "Catalogue.h"
 #include "Translation.h"
+#include "XMnemonic.h"
 
 #include "DrawLibTest.h"
 #include "XDrawLib.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,11 +32,11 @@ const struct
     Control control;
     std::vector<std::string> args; // typical values of the placeholders
 } kTexts[] = {
-    {"Decline", kButton, {}},
-    {"Accept", kButton, {}},
-    {"Done", kButton, {}},
-    {"Quit", kButton, {}},
-    {"Ok", kButton, {}},
+    {"&Decline", kButton, {}},
+    {"&Accept", kButton, {}},
+    {"&Done", kButton, {}},
+    {"&Quit", kButton, {}},
+    {"&Ok", kButton, {}},
     {"Installing %s...", kStatus, {"Tessary Demo Grooves"}},
     {"Finishing\xE2\x80\xA6", kStatus, {}},
     {"%s has been successfully installed", kStatus, {"Tessary Demo Grooves"}},
@@ -77,7 +79,7 @@ class CatalogueFitTest : public guitest::DrawLibTest
             return height <= messageBox.Height();
         }
         case kButton:
-            return Width(text, 0, 91 - 4, pMeasure);
+            return Width(XMnemonic(text.c_str()).Text(), 0, 91 - 4, pMeasure);
         case kStatus:
             return Width(text, 2, 505 - 4, pMeasure);
         case kTitle:
@@ -113,6 +115,28 @@ TEST_F(CatalogueFitTest, EveryTextOfEveryLanguageFitsItsControl)
             if (getenv("QZ_FIT_REPORT"))
                 printf("%s\t%s\t%s\n", lang, measure.c_str(), text.c_str());
         }
+    }
+}
+
+// Alt and a letter press a button in every language: each label marks one, and the two buttons of
+// the licence page mark different ones.
+TEST_F(CatalogueFitTest, EveryButtonOfEveryLanguageHasItsOwnLetter)
+{
+    for (const char* lang : kLanguages)
+    {
+        Catalogue catalogue;
+        ASSERT_TRUE(catalogue.Load(std::string(QZ_CATALOGUES) + lang + ".mo")) << lang;
+        std::vector<long> licencePage;
+        for (const char* msgid : {"&Decline", "&Accept", "&Done", "&Quit", "&Ok"})
+        {
+            const char* translated = catalogue.Find(msgid);
+            ASSERT_NE(translated, nullptr) << lang << ": " << msgid;
+            const XMnemonic label(translated);
+            ASSERT_TRUE(label.HasKey()) << lang << ": " << translated;
+            if (std::string(msgid) == "&Decline" || std::string(msgid) == "&Accept")
+                licencePage.push_back(tolower(label.Text()[label.Start()]));
+        }
+        EXPECT_NE(licencePage[0], licencePage[1]) << lang;
     }
 }
 

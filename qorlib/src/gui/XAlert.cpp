@@ -52,6 +52,9 @@ bool XAlert::AddButton(const char* label, long left, long right, long id)
         SetCancel(pButton);
     if (id == 1)
         SetDefault(pButton);
+    // The keyboard starts on the default button, or on the first one without it.
+    if (id == 1 || m_btnCount == 1)
+        FocusControl(pButton);
     return true;
 }
 

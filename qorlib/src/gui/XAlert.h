@@ -23,7 +23,8 @@ class XAlert : public XWindow
     void AddLabel(const char* label);
     // A button from 30 to 10 pixels above the bottom edge, horizontally from left to right
     // (negative values count from the right edge). id 1 makes it the default button (Enter),
-    // id 0 the cancel button (Escape). False, and nothing added, once ten buttons exist.
+    // id 0 the cancel button (Escape); the default button, or else the first, has the keyboard
+    // focus. False, and nothing added, once ten buttons exist.
     bool AddButton(const char* label, long left, long right, long id);
     long ShowModal(HWINDOW hParent);
 

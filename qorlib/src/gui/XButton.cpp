@@ -1,6 +1,9 @@
 #include "XButton.h"
 
 #include "XDrawLib.h"
+#include "XFourCC.h"
+#include "XMnemonic.h"
+#include "XWindow.h"
 
 XButton::XButton(XNode* pParent, XRect rcControl, long id) : XControl(pParent, rcControl, id)
 {
@@ -9,6 +12,7 @@ XButton::XButton(XNode* pParent, XRect rcControl, long id) : XControl(pParent, r
     m_colorBack = XColor(180, 180, 200, 255);
     m_colorFram = XColor(60, 60, 60, 255);
     m_colorText = XColor(0, 0, 0, 255);
+    SetTabStop(true);
     SetClassName("XButton");
 }
 
@@ -55,14 +59,32 @@ void XButton::OnDraw(XDrawLib* pDraw)
         pDraw->DrawPic(pPic, x + shift, y + shift);
         return;
     }
-    const char* label = GetLabel();
-    if (!label)
+    DrawLabel(pDraw, rcLocal, shift);
+}
+
+void XButton::DrawLabel(XDrawLib* pDraw, const XRect& rcLocal, int shift)
+{
+    if (!GetLabel())
         return;
-    pDraw->SetTextColor(IsEnabled() ? m_colorText : XColor(200, 200, 200, 255));
-    XRect size = pDraw->DrawTextSize(label);
-    int x = rcLocal.left + (rcLocal.Width() - size.Width()) / 2;
-    int y = rcLocal.top + (rcLocal.Height() - size.Height()) / 2;
-    pDraw->DrawText(label, x + shift, y + shift);
+    const XMnemonic mnemonic(GetLabel());
+    const std::string& text = mnemonic.Text();
+    XColor color = IsEnabled() ? m_colorText : XColor(200, 200, 200, 255);
+    pDraw->SetTextColor(color);
+    XRect size = pDraw->DrawTextSize(text.c_str());
+    int x = rcLocal.left + (rcLocal.Width() - size.Width()) / 2 + shift;
+    int y = rcLocal.top + (rcLocal.Height() - size.Height()) / 2 + shift;
+    pDraw->DrawText(text.c_str(), x, y);
+    if (!mnemonic.HasKey() || !GetWindow() || !GetWindow()->MnemonicsShown())
+        return;
+    // The underline spans the letter as measured within the text, one row below the baseline.
+    const std::string before = text.substr(0, mnemonic.Start());
+    const std::string through = text.substr(0, mnemonic.Start() + mnemonic.Length());
+    int left = x + pDraw->DrawTextSize(before.c_str()).right;
+    int right = x + pDraw->DrawTextSize(through.c_str()).right - 1;
+    int row = y + size.bottom + 1;
+    pDraw->SetPenColor(color);
+    pDraw->MoveTo(left, row);
+    pDraw->LineTo(right, row);
 }
 
 bool XButton::OnMouseDown(long, long, long, long)
@@ -88,4 +110,55 @@ void XButton::OnMouseUp(long, long, long)
         return;
     SetValueInt(0, false);
     Command(0, 0);
+}
+
+bool XButton::OnKeyDown(long key, long modKeys)
+{
+    if (modKeys & (XWindow::kModControl | XWindow::kModAlt))
+        return false;
+    if (key == ' ' || key == XFourCC("kEnt"))
+    {
+        Trigger();
+        return true;
+    }
+    if (key != XFourCC("kArL") && key != XFourCC("kArR"))
+        return false;
+    if (XButton* pNext = RowNeighbour(key == XFourCC("kArR")))
+        GetWindow()->FocusControl(pNext);
+    return true;
+}
+
+void XButton::OnMnemonic()
+{
+    Trigger();
+}
+
+XRect XButton::FocusRect() const
+{
+    XRect rc = GetLocalRect();
+    rc.Expand(-3);
+    return rc;
+}
+
+XButton* XButton::RowNeighbour(bool bRight)
+{
+    XControl* pFirst = GetParent() ? GetParent()->GetChild() : nullptr;
+    if (!pFirst && GetWindow())
+        pFirst = GetWindow()->GetFirstControl();
+    XButton* pBest = nullptr;
+    for (XControl* p = pFirst; p; p = p->GetNext())
+    {
+        XButton* pButton = dynamic_cast<XButton*>(p);
+        if (!pButton || pButton == this || !pButton->CanTakeFocus())
+            continue;
+        XRect rc = pButton->GetWindowRect();
+        if (rc.bottom < m_rcControl.top || rc.top > m_rcControl.bottom)
+            continue;
+        bool bBeyond = bRight ? rc.left > m_rcControl.left : rc.left < m_rcControl.left;
+        bool bNearer = !pBest || (bRight ? rc.left < pBest->m_rcControl.left
+                                         : rc.left > pBest->m_rcControl.left);
+        if (bBeyond && bNearer)
+            pBest = pButton;
+    }
+    return pBest;
 }

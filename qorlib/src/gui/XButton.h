@@ -4,7 +4,9 @@
 
 // A push button: a bevelled face with its label or picture; its value is its pressed state
 // (0 released, 1 pressed), which follows the pointer while the mouse is held. A release while
-// pressed sends the command number.
+// pressed sends the command number. With the focus, Space and Return (or keypad Enter) press
+// it and Left and Right move the focus to the next button of its row; a "&" in the label marks
+// its mnemonic (XMnemonic), underlined while the window shows mnemonics.
 class XButton : public XControl
 {
   public:
@@ -17,6 +19,10 @@ class XButton : public XControl
     bool OnMouseDown(long x, long y, long button, long keys) override;
     void OnMouseMove(long x, long y, long keys) override;
     void OnMouseUp(long x, long y, long button) override;
+    bool OnKeyDown(long key, long modKeys) override;
+    void OnMnemonic() override;
+    // Inside the bevel.
+    XRect FocusRect() const override;
 
   protected:
     XRect m_rcButton;
@@ -24,4 +30,8 @@ class XButton : public XControl
 
   private:
     bool IsPressed() { return GetValueInt() == 1; }
+    void DrawLabel(XDrawLib* pDraw, const XRect& rcLocal, int shift);
+    // The nearest button of the same row (same parent, rows overlapping) to the left or right
+    // that can take the focus; null when there is none.
+    XButton* RowNeighbour(bool bRight);
 };

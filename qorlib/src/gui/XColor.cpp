@@ -1,5 +1,7 @@
 #include "XColor.h"
 
+#include <cmath>
+
 XColor::XColor(QORCOLOR color)
 {
     SetColor((int)(color >> 24), (int)(color >> 16), (int)(color >> 8), (int)color);
@@ -45,6 +47,29 @@ XColor XColor::operator*(float factor) const
 XColor XColor::Inverse() const
 {
     return XColor(255 - m_rgba[0], 255 - m_rgba[1], 255 - m_rgba[2], m_rgba[3]);
+}
+
+static float Linear(uint8_t v)
+{
+    float c = v / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float XColor::Luminance() const
+{
+    return 0.2126f * Linear(m_rgba[0]) + 0.7152f * Linear(m_rgba[1]) + 0.0722f * Linear(m_rgba[2]);
+}
+
+float XColor::Contrast(const XColor& a, const XColor& b)
+{
+    float la = a.Luminance(), lb = b.Luminance();
+    return la > lb ? (la + 0.05f) / (lb + 0.05f) : (lb + 0.05f) / (la + 0.05f);
+}
+
+XColor XColor::Contrasting(const XColor& back)
+{
+    const XColor black(0, 0, 0, 255), white(255, 255, 255, 255);
+    return Contrast(back, black) >= Contrast(back, white) ? black : white;
 }
 
 bool XColor::operator==(const XColor& c) const

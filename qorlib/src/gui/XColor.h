@@ -184,6 +184,13 @@ class XColor
     // Red, green and blue scaled and truncated, saturating at 255; alpha kept.
     XColor operator*(float factor) const;
     XColor Inverse() const;
+    // The relative luminance of the colour on sRGB screens (0 black .. 1 white), as the WCAG
+    // contrast rules define it; alpha ignored.
+    float Luminance() const;
+    // The WCAG contrast ratio of two colours, 1 (equal) .. 21 (black on white).
+    static float Contrast(const XColor& a, const XColor& b);
+    // Black or white, whichever stands out more against back: at least 4.58:1 for any colour.
+    static XColor Contrasting(const XColor& back);
     bool operator==(const XColor& c) const;
 
     uint8_t m_rgba[4];

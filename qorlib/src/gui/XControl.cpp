@@ -31,10 +31,10 @@ XControl::XControl(XNode* pParent, XRect rcControl, long id)
     : m_attach_left(1), m_attach_top(1), m_attach_right(0), m_attach_bottom(0), m_id(id),
       m_groupId(-1), m_bRubberband(false), m_bOffscreen(false), m_bTransparent(false),
       m_bDirty(false), m_bPendingRedraw(false), m_bSafeRedraw(false), m_bMouseDown(false),
-      m_xClick(0), m_yClick(0), m_bVisible(true), m_bEnabled(true), m_bScrollBarX(false),
-      m_bScrollBarY(false), m_xFullSize(0), m_yFullSize(0), m_xDrawOffset(0), m_yDrawOffset(0),
-      m_yDrawOffsetClick(0), m_pParent(nullptr), m_pNext(nullptr), m_pChild(nullptr),
-      m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
+      m_xClick(0), m_yClick(0), m_bVisible(true), m_bEnabled(true), m_bTabStop(false),
+      m_bScrollBarX(false), m_bScrollBarY(false), m_xFullSize(0), m_yFullSize(0), m_xDrawOffset(0),
+      m_yDrawOffset(0), m_yDrawOffsetClick(0), m_pParent(nullptr), m_pNext(nullptr),
+      m_pChild(nullptr), m_labelSize(0), m_colorBack(0, 0, 0, 255), m_colorGrid(0, 0, 0, 0),
       m_colorFore(255, 255, 255, 255), m_colorText(0, 0, 0, 255), m_colorFram(0, 0, 0, 0),
       m_kQevFont(0), m_iVal(0), m_iMin(0), m_iMax(127), m_iStep(1), m_iMicro(1), m_fVal(0.0f),
       m_fMin(0.0f), m_fMax(1.0f), m_fStep(0.0f), m_fMicro(0.0f), m_bRubberActive(false)
@@ -131,6 +131,13 @@ bool XControl::OnDrag(int, int)
 }
 void XControl::OnDragLeave() {}
 void XControl::OnDrop(HDROP, int, int) {}
+void XControl::OnMnemonic() {}
+XRect XControl::FocusRect() const
+{
+    XRect rc = GetLocalRect();
+    rc.Expand(-1);
+    return rc;
+}
 void XControl::OnValueChanged(int)
 {
     Redraw();
@@ -181,6 +188,8 @@ void XControl::Draw(XDrawLib* pDraw, bool bDrawChild)
             DrawScrollBar(pDraw);
         if (!m_colorFram.IsTransparent())
             pDraw->DrawRect(GetLocalRect(), m_colorFram);
+        if (ShowsFocus())
+            DrawFocusRing(pDraw);
     }
     if (bDrawChild)
         for (XControl* pChild = m_pChild; pChild; pChild = pChild->m_pNext)
@@ -236,6 +245,35 @@ void XControl::DrawScrollBar(XDrawLib* pDraw)
     int u = t + TruncToInt(ratio * rcLocal.Height());
     pDraw->FillSolidRect(XRect(rcBar.left + 1, t + 2, rcBar.right - 2, u - 3),
                          XColor(90, 90, 255, 255), 0);
+}
+
+void XControl::DrawFocusRing(XDrawLib* pDraw)
+{
+    pDraw->DrawRect(FocusRect(), FocusRingColor());
+}
+
+bool XControl::ShowsFocus() const
+{
+    const XWindow* pWindow = GetWindow();
+    return m_bTabStop && pWindow && pWindow->GetFocus() == this && pWindow->IsFocusVisible();
+}
+
+XColor XControl::FocusRingColor() const
+{
+    for (const XControl* p = this; p; p = p->m_pParent)
+        if (!p->m_bTransparent && !p->m_colorBack.IsTransparent() && !p->m_backPic.Exist())
+            return XColor::Contrasting(p->m_colorBack);
+    // Over a picture: the one colour that is not known.
+    return XColor(0, 0, 0, 255);
+}
+
+bool XControl::HoldsFocus() const
+{
+    const XWindow* pWindow = GetWindow();
+    for (const XControl* p = pWindow ? pWindow->GetFocus() : nullptr; p; p = p->m_pParent)
+        if (p == this)
+            return true;
+    return false;
 }
 
 void XControl::Redraw()
@@ -340,15 +378,7 @@ void XControl::MouseMove(long x, long y, long keys)
         int height = m_rcControl.Height();
         int offset = TruncToInt((float)m_yFullSize / (float)height * (float)(yLocal - m_yClick)) +
                      m_yDrawOffsetClick;
-        if (offset > m_yFullSize - height)
-            offset = m_yFullSize - height;
-        if (offset < 0)
-            offset = 0;
-        if (offset != m_yDrawOffset)
-        {
-            m_yDrawOffset = offset;
-            Redraw();
-        }
+        ScrollTo(offset);
     }
     else if (m_bRubberActive)
         DrawRubberBand((int)xLocal, (int)yLocal, 0);
@@ -569,6 +599,16 @@ void XControl::SetFullSize(int cx, int cy)
     m_bScrollBarY = cy > m_rcControl.Height();
 }
 
+void XControl::ScrollTo(int y)
+{
+    int offset = std::min(y, m_yFullSize - m_rcControl.Height());
+    offset = std::max(offset, 0);
+    if (offset == m_yDrawOffset)
+        return;
+    m_yDrawOffset = offset;
+    Redraw();
+}
+
 // ---- label, colours, flags
 
 void XControl::SetLabel(const char* label)
@@ -637,6 +677,8 @@ void XControl::Hide()
     if (!m_bVisible)
         return;
     m_bVisible = false;
+    if (HoldsFocus())
+        GetWindow()->SetFocus(nullptr);
     if (m_pParent)
         m_pParent->Redraw();
 }
@@ -662,6 +704,8 @@ void XControl::Disable()
     if (!m_bEnabled)
         return;
     m_bEnabled = false;
+    if (HoldsFocus())
+        GetWindow()->SetFocus(nullptr);
     Redraw();
 }
 

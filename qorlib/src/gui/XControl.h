@@ -52,6 +52,10 @@ class XControl : public XMessenger, public XNode, public XModule
     virtual void OnValueChanged(float value);
     virtual bool OnXDrag(int x, int y, intptr_t wParam, intptr_t lParam);
     virtual bool OnXDrop(int x, int y, intptr_t wParam, intptr_t lParam);
+    // The label's mnemonic was typed (Alt+letter); the control has the focus already.
+    virtual void OnMnemonic();
+    // Where the focus ring goes, in local coordinates: one pixel inside the edge by default.
+    virtual XRect FocusRect() const;
 
     // 'ival' and 'fval' set the value.
     void OnReceive(int port, int value) override;
@@ -114,6 +118,20 @@ class XControl : public XMessenger, public XNode, public XModule
     void SetDirty() { m_bDirty = true; }
     bool IsDirty() const { return m_bDirty; }
 
+    // Tab and Shift+Tab stop at the control (visible and enabled) in the order of the controls'
+    // tree; buttons and links do by default.
+    void SetTabStop(bool bTabStop) { m_bTabStop = bTabStop; }
+    bool IsTabStop() const { return m_bTabStop; }
+    bool CanTakeFocus() const { return m_bTabStop && m_bEnabled && IsVisible(); }
+    // Whether the control shows the focus ring now: it has the window's focus, which the
+    // keyboard gave it (XWindow::IsFocusVisible).
+    bool ShowsFocus() const;
+    // The colour of the focus ring: black or white, whichever stands out more against the
+    // background it is drawn on (the back colour, or the nearest opaque parent's).
+    XColor FocusRingColor() const;
+
+    // Hiding or disabling the control that has the focus (or holds it) leaves the window
+    // without a focus control.
     void Show();
     void Hide();
     // Its own flag and those of all its parents.
@@ -139,6 +157,9 @@ class XControl : public XMessenger, public XNode, public XModule
     // The deepest control at a window point, visible or not; null outside.
     XControl* FindControl(int x, int y);
     void SetFullSize(int cx, int cy);
+    // Scrolls the content to offset y, kept within 0 .. full height - height; redraws when it
+    // changed.
+    void ScrollTo(int y);
     int GetFullHeight() const { return m_yFullSize; }
     bool HasScrollBarY() const { return m_bScrollBarY; }
     int GetDrawOffsetY() const { return m_yDrawOffset; }
@@ -197,6 +218,7 @@ class XControl : public XMessenger, public XNode, public XModule
     int m_yClick;
     bool m_bVisible;
     bool m_bEnabled;
+    bool m_bTabStop;
     XRect m_rcRubber;
     bool m_bScrollBarX;
     bool m_bScrollBarY;
@@ -234,6 +256,9 @@ class XControl : public XMessenger, public XNode, public XModule
     bool OnScrollThumb() const;
     void DrawBackground(XDrawLib* pDraw);
     void DrawScrollBar(XDrawLib* pDraw);
+    void DrawFocusRing(XDrawLib* pDraw);
+    // The window's focus control is this one or one of its children.
+    bool HoldsFocus() const;
     void TransmitValue();
 
     mutable std::recursive_mutex m_lock;

@@ -1,11 +1,14 @@
 #include "XNetLink.h"
 
 #include "XDrawLib.h"
+#include "XFourCC.h"
+#include "XWindow.h"
 
 XNetLink::XNetLink(XNode* pParent, XRect rcControl, long id)
     : XControl(pParent, rcControl, id), m_bOver(false)
 {
     m_colorText = XColor(0, 0, 180, 255);
+    SetTabStop(true);
 }
 
 void XNetLink::OnDraw(XDrawLib* pDraw)
@@ -47,4 +50,12 @@ void XNetLink::OnMouseUp(long, long, long)
 {
     Redraw();
     Command(0, 0);
+}
+
+bool XNetLink::OnKeyDown(long key, long modKeys)
+{
+    if (key != XFourCC("kEnt") || (modKeys & (XWindow::kModControl | XWindow::kModAlt)))
+        return false;
+    Trigger();
+    return true;
 }

@@ -3,7 +3,7 @@
 
 // A line of link text: blue, red while a press on it is held, underlined while the mouse is
 // over it. A release, wherever it happens, sends the command number; the receiver opens the
-// address.
+// address. With the focus, Return does what a click does.
 class XNetLink : public XControl
 {
   public:
@@ -14,6 +14,9 @@ class XNetLink : public XControl
     void OnMouseLeave() override;
     bool OnMouseDown(long x, long y, long button, long keys) override;
     void OnMouseUp(long x, long y, long button) override;
+    bool OnKeyDown(long key, long modKeys) override;
+    // The whole rectangle: the text leaves no room inside it.
+    XRect FocusRect() const override { return GetLocalRect(); }
 
   protected:
     bool m_bOver;

@@ -1,12 +1,14 @@
 #include "XWindow.h"
 
 #include <cstring>
+#include <vector>
 
 #include "QorString.h"
 #include "XApp.h"
 #include "XClass.h"
 #include "XControl.h"
 #include "XFourCC.h"
+#include "XMnemonic.h"
 
 namespace
 {
@@ -33,6 +35,17 @@ void ApplyClass(XClass* pClass, XControl* pControl)
         pControl->SetTextColor(c);
 }
 
+// The controls of the tree that Tab stops at, in order.
+void CollectTabStops(XControl* pFirst, std::vector<XControl*>& stops)
+{
+    for (XControl* p = pFirst; p; p = p->GetNext())
+    {
+        if (p->CanTakeFocus())
+            stops.push_back(p);
+        CollectTabStops(p->GetChild(), stops);
+    }
+}
+
 // Enter and Escape in a modal window click a control at the top-left of its rectangle.
 void ClickControl(XControl* pControl)
 {
@@ -48,7 +61,8 @@ XWindow::XWindow(long xLeft, long yTop, long attrib)
       m_idx(0), m_idy(0), m_attrib(attrib), m_pControlDefault(nullptr), m_pControlCancel(nullptr),
       m_pControlMouse(nullptr), m_pControlOver(nullptr), m_pControlFocus(nullptr),
       m_pControlDrag(nullptr), m_minCx(100), m_minCy(100), m_maxCx(8000), m_maxCy(8000),
-      m_bModal(false), m_bReturn(false), m_bWindowWantMouse(false)
+      m_bModal(false), m_bReturn(false), m_bWindowWantMouse(false), m_bFocusVisible(false),
+      m_bMnemonics(false)
 {
     m_title[0] = 0;
     m_drag = t_drag{0, 0, XRect(), nullptr, 0, 0, nullptr, nullptr, XRect(), false};
@@ -324,9 +338,74 @@ void XWindow::InitControl(XControl* pControl, const char* name)
 
 void XWindow::SetFocus(XControl* pControl)
 {
-    if (m_pControlFocus)
-        m_pControlFocus->OnSetFocus(false);
+    XControl* pOld = m_pControlFocus;
+    if (pOld)
+        pOld->OnSetFocus(false);
     m_pControlFocus = pControl;
+    if (pControl == pOld)
+        return;
+    bool bShown = m_bFocusVisible;
+    m_bFocusVisible = false;
+    if (bShown && pOld)
+        pOld->Redraw();
+}
+
+void XWindow::FocusControl(XControl* pControl)
+{
+    XControl* pOld = m_pControlFocus;
+    bool bShown = m_bFocusVisible;
+    if (pOld)
+        pOld->OnSetFocus(false);
+    m_pControlFocus = pControl;
+    m_bFocusVisible = pControl != nullptr;
+    if (pOld && pOld != pControl && bShown)
+        pOld->Redraw();
+    if (pControl && (pControl != pOld || !bShown))
+        pControl->Redraw();
+}
+
+bool XWindow::MoveFocus(bool bBackward)
+{
+    std::vector<XControl*> stops;
+    CollectTabStops(m_pChild, stops);
+    if (stops.empty())
+        return false;
+    size_t n = stops.size(), i = 0;
+    while (i < n && stops[i] != m_pControlFocus)
+        i++;
+    size_t next;
+    if (i == n)
+        next = bBackward ? n - 1 : 0;
+    else
+        next = bBackward ? (i + n - 1) % n : (i + 1) % n;
+    FocusControl(stops[next]);
+    return true;
+}
+
+bool XWindow::PressMnemonic(long key)
+{
+    std::vector<XControl*> stops;
+    CollectTabStops(m_pChild, stops);
+    for (XControl* p : stops)
+        if (XMnemonic(p->GetLabel()).Matches(key))
+        {
+            FocusControl(p);
+            p->OnMnemonic();
+            return true;
+        }
+    return false;
+}
+
+void XWindow::ShowMnemonics(bool bShow)
+{
+    if (bShow == m_bMnemonics)
+        return;
+    m_bMnemonics = bShow;
+    std::vector<XControl*> stops;
+    CollectTabStops(m_pChild, stops);
+    for (XControl* p : stops)
+        if (XMnemonic(p->GetLabel()).HasKey())
+            p->Redraw();
 }
 
 void XWindow::ForgetControl(XControl* pControl)
@@ -521,6 +600,8 @@ void XWindow::MouseUp(long x, long y, long button)
 
 void XWindow::KeyDown(long key, long modKeys)
 {
+    if ((modKeys & kModAlt) && PressMnemonic(key))
+        return;
     if (m_bModal && key == XFourCC("kEnt"))
     {
         if (m_pControlDefault)
@@ -542,8 +623,11 @@ void XWindow::KeyDown(long key, long modKeys)
             Close(false);
         return;
     }
-    if (!m_pControlFocus || !m_pControlFocus->KeyDown(key, modKeys))
-        OnKeyDown(key, modKeys);
+    if (m_pControlFocus && m_pControlFocus->KeyDown(key, modKeys))
+        return;
+    if (key == XFourCC("kTab") && MoveFocus((modKeys & kModShift) != 0))
+        return;
+    OnKeyDown(key, modKeys);
 }
 
 void XWindow::OpenUrl(const char* url)

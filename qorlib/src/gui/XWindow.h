@@ -43,6 +43,13 @@ class XWindow : public XNode
         kMetal = 16, // a Mac OS X appearance; no effect elsewhere
         kCloseBox = 32
     };
+    // Modifier bits of the keys.
+    enum
+    {
+        kModShift = 1,
+        kModControl = 2,
+        kModAlt = 8
+    };
     // The toolkit's own posted redraw: this number, wParam 'draw', lParam the control.
     enum
     {
@@ -126,7 +133,17 @@ class XWindow : public XNode
     XClass* GetClass(const char* name);
     // Applies the application's class of that name, then the window's.
     void InitControl(XControl* pControl, const char* name);
+    // The focus as a press gives it: the ring is not shown until the keyboard moves the focus.
     void SetFocus(XControl* pControl);
+    // The focus as the keyboard gives it: the control shows its focus ring.
+    void FocusControl(XControl* pControl);
+    bool IsFocusVisible() const { return m_bFocusVisible && m_pControlFocus; }
+    // Moves the keyboard focus to the next (or previous) control that can take it, in the
+    // order of the controls' tree, wrapping; false when no control can take it.
+    bool MoveFocus(bool bBackward);
+    // Alt is held: the controls underline their mnemonic letters.
+    void ShowMnemonics(bool bShow);
+    bool MnemonicsShown() const { return m_bMnemonics; }
     void SetOver(XControl* pControl) { m_pControlOver = pControl; }
     void SetDefault(XControl* pControl) { m_pControlDefault = pControl; }
     void SetCancel(XControl* pControl) { m_pControlCancel = pControl; }
@@ -157,8 +174,9 @@ class XWindow : public XNode
     void Command(intptr_t wParam, intptr_t lParam);
 
     // Input entry points, in window content coordinates. Buttons: 1 primary, 2 secondary,
-    // 3 middle (X11 only); keys: 1 shift, 2 control (on Windows characters and the modal
-    // loop's keys come with 0, control+V with 2).
+    // 3 middle (X11 only); keys: the kMod bits. Keys go to an Alt+letter mnemonic first, then
+    // to the focus control; Tab and Shift+Tab that it does not take move the focus, and what is
+    // left goes to OnKeyDown.
     bool MouseDown(long x, long y, long button, long keys);
     void MouseMove(long x, long y, long keys);
     void MouseUp(long x, long y, long button);
@@ -193,6 +211,8 @@ class XWindow : public XNode
     // The reaction to a delivered window message: the toolkit's redraw or OnMessage.
     void HandleMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam);
     bool HoldsControl(const XControl* pControl) const;
+    // Presses the control whose mnemonic is the typed character; false when none has it.
+    bool PressMnemonic(long key);
     void EndDrag();
     // Places the content area in the middle of the parent window, or of the main screen.
     void Centre();
@@ -266,5 +286,7 @@ class XWindow : public XNode
     bool m_bModal;
     bool m_bReturn;
     bool m_bWindowWantMouse;
+    bool m_bFocusVisible;
+    bool m_bMnemonics;
     t_drag m_drag;
 };

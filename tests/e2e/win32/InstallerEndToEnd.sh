@@ -308,6 +308,73 @@ rm -f "$held"
 finish "the close box"
 check_case held cancelled
 
+# licence_page_up: the program started on a product, its licence page drawn.
+licence_page_up() {
+  start
+  wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged &&
+    wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $licence_inside 0,0,80
+}
+
+echo "== the keyboard alone: the licence has the focus, Return there accepts nothing, Tab, Tab, Return installs, Return on Done ends"
+make_case grooves
+if licence_page_up; then
+  # The focus ring, white on the licence box's dark blue, just inside its frame.
+  expect_pixel $((licence_left + 1)) "$licence_y" 255,255,255 "the licence's focus ring"
+  xdotool key Return
+  xdotool key Tab
+  # Decline's ring, black on its face, three pixels inside; the licence still there.
+  wait_for 30 "the ring on Decline" shows "$wid" "$window_cx" "$window_cy" $((decline_left + 3)) "$decline_y" 0,0,0
+  expect_pixel $licence_inside 0,0,80 "the licence after Return"
+  xdotool key Tab Return
+  if wait_for 90 "the Done page reached by keys" done_page; then
+    expect_pixel $((right_button_left + 3)) "$right_button_y" 0,0,0 "the focus ring on Done"
+    xdotool key Return
+  fi
+  finish "the keyboard's install"
+  check_case grooves installed
+fi
+
+echo "== Alt+D declines"
+make_case grooves
+if licence_page_up; then
+  xdotool key alt+d
+  finish "Alt+D"
+  check_case grooves declined
+fi
+
+echo "== Escape declines"
+make_case grooves
+if licence_page_up; then
+  xdotool key Escape
+  finish "Escape"
+  check_case grooves declined
+fi
+
+echo "== Alt+A accepts, Escape during the run cancels cleanly"
+make_case held
+if licence_page_up; then
+  xdotool key alt+a
+  wait_for 60 "the worker held in a loop" test -e "$held"
+  wait_for 30 "the running page drawn" shows "$wid" "$window_cx" "$window_cy" "$file_bar_x" "$file_bar_y" 65,88,164
+  xdotool key Escape
+  wait_for 30 "the window to go after Escape" gone
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its loop (Escape)"
+  rm -f "$held"
+  finish "Escape during the run"
+  check_case held cancelled
+fi
+
+echo "== no script: Space on the box's button ends"
+make_case noscript
+start
+wait_for 120 "the script box" alert_window
+wait_for 30 "the script box drawn" shows "$aid" "$alert_cx" "$alert_cy" $alert_face 180,180,200
+# The box's one button has the focus and shows its ring.
+expect_pixel $((alert_button_left + 3)) "$alert_button_y" 0,0,0 "the focus ring on Quit"
+xdotool key space
+finish "Space on the script box"
+check_case noscript noscript
+
 echo "== the modes without a window print into redirected streams"
 # (A GUI program that Windows starts from a console without them joins that console instead.)
 # expect_line WHAT STATUS WANTED FILE ACTUAL_STATUS: FILE holds the line WANTED (CR LF or not).

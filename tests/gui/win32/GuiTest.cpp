@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace guitest
@@ -110,13 +112,78 @@ void Move(XWindow* pWindow, int x, int y)
     PostMessageW(pWindow->GetHandle(), WM_MOUSEMOVE, g_buttonsDown, Point(x, y));
 }
 
+namespace
+{
+WPARAM VirtualKey(Key key)
+{
+    static const WPARAM kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_TAB,  VK_BACK,
+                                   VK_DELETE, VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT,
+                                   VK_PRIOR,  VK_NEXT,   VK_HOME,   VK_END};
+    return kKeys[static_cast<int>(key)];
+}
+
+// Context code: Alt is held.
+const LPARAM kAltFlag = 1 << 29;
+
+// Posts with the modifiers held in the thread's key state (what GetKeyState reads), delivers,
+// and lets them go again.
+void WithKeys(long keys, const std::function<void()>& post)
+{
+    BYTE saved[256], held[256];
+    GetKeyboardState(saved);
+    memcpy(held, saved, sizeof held);
+    const struct
+    {
+        long bit;
+        int vk;
+    } mods[] = {{kShift, VK_SHIFT}, {kControl, VK_CONTROL}, {kAlt, VK_MENU}};
+    for (const auto& m : mods)
+        if (keys & m.bit)
+            held[m.vk] = 0x80;
+    SetKeyboardState(held);
+    post();
+    Pump();
+    SetKeyboardState(saved);
+}
+} // namespace
+
 void Type(XWindow* pWindow, Key key)
 {
     // The keypad's Enter is Return with the extended-key flag.
-    static const WPARAM kKeys[] = {VK_RETURN, VK_RETURN, VK_ESCAPE, VK_TAB,  VK_BACK,
-                                   VK_DELETE, VK_UP,     VK_DOWN,   VK_LEFT, VK_RIGHT};
     const LPARAM flags = key == Key::KeypadEnter ? (1 << 24) : 0;
-    PostKey(pWindow, WM_KEYDOWN, kKeys[static_cast<int>(key)], flags);
+    PostKey(pWindow, WM_KEYDOWN, VirtualKey(key), flags);
+}
+
+void TypeWith(XWindow* pWindow, Key key, long keys)
+{
+    WithKeys(keys,
+             [&]
+             {
+                 if (keys & kAlt)
+                     PostKey(pWindow, WM_SYSKEYDOWN, VirtualKey(key), kAltFlag);
+                 else
+                     PostKey(pWindow, WM_KEYDOWN, VirtualKey(key), 0);
+             });
+}
+
+void TypeWith(XWindow* pWindow, char c, long keys)
+{
+    // What TranslateMessage makes of the key's press: with Alt a system character.
+    WithKeys(keys,
+             [&]
+             {
+                 PostMessageW(pWindow->GetHandle(), keys & kAlt ? WM_SYSCHAR : WM_CHAR,
+                              (unsigned char)c, 1 | (keys & kAlt ? kAltFlag : 0));
+             });
+}
+
+void HoldAlt(XWindow* pWindow, bool bDown)
+{
+    if (bDown)
+        PostKey(pWindow, WM_SYSKEYDOWN, VK_MENU, kAltFlag);
+    else
+        PostKey(pWindow, WM_KEYUP, VK_MENU, (LPARAM)3 << 30);
+    Pump();
 }
 
 void Type(XWindow* pWindow, char c)

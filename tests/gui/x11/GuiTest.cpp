@@ -101,16 +101,29 @@ void SendLeave(XWindow* pWindow, int x, int y)
     Send(pWindow, ev, LeaveWindowMask);
 }
 
-void SendKey(XWindow* pWindow, unsigned long keysym, unsigned int state)
+namespace
+{
+void SendKeyEvent(XWindow* pWindow, int type, unsigned long keysym, unsigned int state)
 {
     Display* dpy = X11Display::Get().GetDisplay();
     XEvent ev = {};
-    ev.type = KeyPress;
+    ev.type = type;
     ev.xkey.root = Root();
     ev.xkey.keycode = XKeysymToKeycode(dpy, keysym);
     ev.xkey.state = state;
     ev.xkey.same_screen = True;
-    Send(pWindow, ev, KeyPressMask);
+    Send(pWindow, ev, type == KeyPress ? KeyPressMask : KeyReleaseMask);
+}
+} // namespace
+
+void SendKey(XWindow* pWindow, unsigned long keysym, unsigned int state)
+{
+    SendKeyEvent(pWindow, KeyPress, keysym, state);
+}
+
+void SendKeyRelease(XWindow* pWindow, unsigned long keysym, unsigned int state)
+{
+    SendKeyEvent(pWindow, KeyRelease, keysym, state);
 }
 
 void SendDeleteRequest(XWindow* pWindow)
@@ -158,11 +171,47 @@ void Move(XWindow* pWindow, int x, int y)
     SendMotion(pWindow, x, y, g_buttonsDown);
 }
 
-void Type(XWindow* pWindow, Key key)
+namespace
+{
+unsigned long KeySym(Key key)
 {
     static const unsigned long kSyms[] = {XK_Return, XK_KP_Enter, XK_Escape, XK_Tab,  XK_BackSpace,
-                                          XK_Delete, XK_Up,       XK_Down,   XK_Left, XK_Right};
-    SendKey(pWindow, kSyms[static_cast<int>(key)]);
+                                          XK_Delete, XK_Up,       XK_Down,   XK_Left, XK_Right,
+                                          XK_Prior,  XK_Next,     XK_Home,   XK_End};
+    return kSyms[static_cast<int>(key)];
+}
+
+unsigned int State(long keys)
+{
+    return (keys & kShift ? ShiftMask : 0) | (keys & kControl ? ControlMask : 0) |
+           (keys & kAlt ? Mod1Mask : 0);
+}
+} // namespace
+
+void Type(XWindow* pWindow, Key key)
+{
+    SendKey(pWindow, KeySym(key));
+}
+
+void TypeWith(XWindow* pWindow, Key key, long keys)
+{
+    SendKey(pWindow, KeySym(key), State(keys));
+    Pump();
+}
+
+void TypeWith(XWindow* pWindow, char c, long keys)
+{
+    SendKey(pWindow, (unsigned char)c, State(keys));
+    Pump();
+}
+
+void HoldAlt(XWindow* pWindow, bool bDown)
+{
+    if (bDown)
+        SendKey(pWindow, XK_Alt_L);
+    else
+        SendKeyRelease(pWindow, XK_Alt_L, Mod1Mask);
+    Pump();
 }
 
 void Type(XWindow* pWindow, char c)

@@ -11,5 +11,6 @@ void SendButton(XWindow* pWindow, bool bPress, int x, int y, unsigned int button
 void SendMotion(XWindow* pWindow, int x, int y, unsigned int state = 0);
 void SendLeave(XWindow* pWindow, int x, int y);
 void SendKey(XWindow* pWindow, unsigned long keysym, unsigned int state = 0);
+void SendKeyRelease(XWindow* pWindow, unsigned long keysym, unsigned int state = 0);
 void SendDeleteRequest(XWindow* pWindow);
 } // namespace guitest

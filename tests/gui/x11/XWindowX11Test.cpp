@@ -358,6 +358,12 @@ TEST(XWindowKeys, Translation)
         {XK_Down, 0, "key " + K("kArD") + " 0"},
         {XK_Left, 0, "key " + K("kArL") + " 0"},
         {XK_Right, ShiftMask, "key " + K("kArR") + " 1"},
+        {XK_Prior, 0, "key " + K("kPgU") + " 0"},
+        {XK_KP_Next, 0, "key " + K("kPgD") + " 0"},
+        {XK_Home, 0, "key " + K("kHom") + " 0"},
+        {XK_End, 0, "key " + K("kEnd") + " 0"},
+        {XK_ISO_Left_Tab, ShiftMask, "key " + K("kTab") + " 1"},
+        {XK_a, Mod1Mask, "key 97 8"},
         {XK_a, 0, "key 97 0"},
         {XK_a, ShiftMask, "key 65 1"},
         {XK_v, ControlMask, "key 118 2"},
@@ -372,6 +378,8 @@ TEST(XWindowKeys, Translation)
     }
     window.log.clear();
     SendKey(&window, XK_Shift_L);
+    SendKey(&window, XK_Alt_L);
+    SendKeyRelease(&window, XK_Alt_L, Mod1Mask);
     Pump();
     EXPECT_EQ(Join(window.log), "");
 }

@@ -99,7 +99,7 @@ void XWindow::NativeRunModal()
         {
             if (long key = ModalKey(msg))
             {
-                KeyDown(key, 0);
+                KeyDown(key, XWindowNative::KeyModifiers());
                 continue;
             }
             if (msg.wParam == 'V' && GetKeyState(VK_CONTROL) < 0)
@@ -110,7 +110,8 @@ void XWindow::NativeRunModal()
         }
         if (msg.message == WM_CHAR)
         {
-            KeyDown(XWindowNative::TranslateChar(msg.wParam), 0);
+            KeyDown(XWindowNative::TranslateChar(msg.wParam),
+                    XWindowNative::KeyModifiers() & XWindow::kModShift);
             continue;
         }
         TranslateMessage(&msg);

@@ -85,6 +85,14 @@ long XWindowNative::TranslateVirtualKey(WPARAM key)
         return XFourCC("kArD");
     case VK_DELETE:
         return XFourCC("kDel");
+    case VK_PRIOR:
+        return XFourCC("kPgU");
+    case VK_NEXT:
+        return XFourCC("kPgD");
+    case VK_HOME:
+        return XFourCC("kHom");
+    case VK_END:
+        return XFourCC("kEnd");
     default:
         return 0;
     }
@@ -105,6 +113,13 @@ long XWindowNative::TranslateChar(WPARAM ch)
     default:
         return (long)ch;
     }
+}
+
+long XWindowNative::KeyModifiers()
+{
+    return (GetKeyState(VK_SHIFT) < 0 ? XWindow::kModShift : 0) |
+           (GetKeyState(VK_CONTROL) < 0 ? XWindow::kModControl : 0) |
+           (GetKeyState(VK_MENU) < 0 ? XWindow::kModAlt : 0);
 }
 
 long XWindowNative::MouseKeys(WPARAM wParam)
@@ -196,13 +211,35 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
     case WM_KEYDOWN:
         if (long key = TranslateVirtualKey(wParam))
         {
-            pWindow->KeyDown(key, 0);
+            pWindow->KeyDown(key, KeyModifiers());
             return 0;
         }
         break;
     case WM_CHAR:
-        pWindow->KeyDown(TranslateChar(wParam), 0);
+        pWindow->KeyDown(TranslateChar(wParam), KeyModifiers() & XWindow::kModShift);
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt alone shows the mnemonics; Alt with other keys (Alt+F4) goes on as usual.
+        if (wParam != VK_MENU)
+            break;
+        pWindow->ShowMnemonics(true);
+        return 0;
+    case WM_SYSKEYUP:
+    case WM_KEYUP:
+        // Taken, so that releasing Alt does not open the system menu.
+        if (wParam != VK_MENU)
+            break;
+        pWindow->ShowMnemonics(false);
+        return 0;
+    case WM_SYSCHAR:
+        // Alt+Space still opens the system menu.
+        if (wParam == ' ')
+            break;
+        pWindow->KeyDown(TranslateChar(wParam), KeyModifiers() | XWindow::kModAlt);
+        return 0;
+    case WM_KILLFOCUS:
+        pWindow->ShowMnemonics(false);
+        break;
     case WM_DROPFILES:
     {
         HDROP hDrop = reinterpret_cast<HDROP>(wParam);

@@ -15,6 +15,8 @@ class XWindowNative
     static long TranslateVirtualKey(WPARAM key);
     // The key code of a character.
     static long TranslateChar(WPARAM ch);
+    // The modifier bits (XWindow::kMod...) of the keys held as the thread's key state says.
+    static long KeyModifiers();
     // Window style and extended style of the attribute bits.
     static DWORD Style(long attrib);
     static DWORD ExStyle(long attrib);

@@ -41,7 +41,7 @@ const unsigned long kMotifAll = 1;
 const unsigned long kMotifFuncClose = 32;
 
 const long kEventMask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
-                        PointerMotionMask | KeyPressMask | LeaveWindowMask | FocusChangeMask |
+                        PointerMotionMask | KeyPressMask | KeyReleaseMask | LeaveWindowMask | FocusChangeMask |
                         PropertyChangeMask;
 
 // The file name of the running program.

@@ -15,7 +15,9 @@ void XWindowNative::Deliver(XWindow* pWindow, unsigned long msg, intptr_t wParam
 
 long XWindowNative::Modifiers(unsigned int state)
 {
-    return (state & ShiftMask ? 1 : 0) | (state & ControlMask ? 2 : 0);
+    return (state & ShiftMask ? XWindow::kModShift : 0) |
+           (state & ControlMask ? XWindow::kModControl : 0) |
+           (state & Mod1Mask ? XWindow::kModAlt : 0);
 }
 
 long XWindowNative::TranslateKey(const XKeyEvent& ev)
@@ -54,6 +56,18 @@ long XWindowNative::TranslateKey(const XKeyEvent& ev)
     case XK_Right:
     case XK_KP_Right:
         return XFourCC("kArR");
+    case XK_Prior:
+    case XK_KP_Prior:
+        return XFourCC("kPgU");
+    case XK_Next:
+    case XK_KP_Next:
+        return XFourCC("kPgD");
+    case XK_Home:
+    case XK_KP_Home:
+        return XFourCC("kHom");
+    case XK_End:
+    case XK_KP_End:
+        return XFourCC("kEnd");
     default:
         break;
     }
@@ -65,6 +79,12 @@ long XWindowNative::TranslateKey(const XKeyEvent& ev)
     if (n == 1)
         return (unsigned char)text[0];
     return 0;
+}
+
+bool XWindowNative::IsAltKey(const XKeyEvent& ev)
+{
+    KeySym sym = XLookupKeysym(const_cast<XKeyEvent*>(&ev), 0);
+    return sym == XK_Alt_L || sym == XK_Alt_R || sym == XK_Meta_L || sym == XK_Meta_R;
 }
 
 void XWindowNative::TakeFocus(XWindow* pWindow)
@@ -191,6 +211,9 @@ void XWindowNative::Dispatch(XEvent& ev)
         break;
     case FocusIn:
     case FocusOut:
+        // Alt released elsewhere never reaches the window.
+        if (ev.type == FocusOut)
+            pWindow->ShowMnemonics(false);
         Focus(pWindow, ev.xfocus);
         break;
     case ButtonPress:
@@ -223,10 +246,17 @@ void XWindowNative::Dispatch(XEvent& ev)
                                Modifiers(ev.xcrossing.state));
         break;
     case KeyPress:
+    case KeyRelease:
+    {
         // While a modal window runs the keyboard is its own, wherever the focus went.
-        if (long key = TranslateKey(ev.xkey))
-            (bInput ? pWindow : pModal)->KeyDown(key, Modifiers(ev.xkey.state));
+        XWindow* pTarget = bInput ? pWindow : pModal;
+        if (IsAltKey(ev.xkey))
+            pTarget->ShowMnemonics(ev.type == KeyPress);
+        else if (ev.type == KeyPress)
+            if (long key = TranslateKey(ev.xkey))
+                pTarget->KeyDown(key, Modifiers(ev.xkey.state));
         break;
+    }
     default:
         break;
     }

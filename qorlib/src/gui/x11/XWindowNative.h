@@ -14,6 +14,8 @@ class XWindowNative
     static void Deliver(XWindow* pWindow, unsigned long msg, intptr_t wParam, intptr_t lParam);
     // The key code of a key press ('kEnt', ... or the character); 0 for keys that give none.
     static long TranslateKey(const XKeyEvent& ev);
+    // Whether the key is Alt (left or right), whose holding shows the mnemonics.
+    static bool IsAltKey(const XKeyEvent& ev);
     // Gives the window the keyboard focus when it can take it (mapped and viewable).
     static void TakeFocus(XWindow* pWindow);
 
