@@ -231,7 +231,8 @@ bool LogOpen(pid_t pid, const std::string& log)
 // the licence page.
 std::vector<uint32_t> ButtonStripe(const Image& image)
 {
-    return image.Region(kRightButton.left + 2, kButtonFaceY, kRightButton.left + 6, kButtonFaceY);
+    // Inside the focus ring that the last page draws around "Done".
+    return image.Region(kRightButton.left + 5, kButtonFaceY, kRightButton.left + 9, kButtonFaceY);
 }
 
 class CrashTest : public testing::Test
