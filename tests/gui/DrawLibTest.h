@@ -6,6 +6,12 @@
 namespace guitest
 {
 inline const XColor kWhite(255, 255, 255, 255);
+
+// Whether a pixel of the white page has ink on it.
+inline bool Inked(const XColor& c)
+{
+    return !(c == kWhite);
+}
 inline const XColor kRed(200, 0, 0, 255);
 
 class DrawLibTest : public testing::Test

@@ -10,14 +10,6 @@
 using namespace guitest;
 using namespace ctltest;
 
-namespace
-{
-bool Inked(const XColor& c)
-{
-    return !(c == kWhite);
-}
-} // namespace
-
 TEST_F(DrawLibTest, ComposedAndDecomposedAccentsMeasureTheSame)
 {
     const char composed[] = "Caf\xc3\xa9 Loops";

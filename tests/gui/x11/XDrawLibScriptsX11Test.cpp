@@ -9,14 +9,6 @@
 using namespace guitest;
 using namespace ctltest;
 
-namespace
-{
-bool Inked(const XColor& c)
-{
-    return !(c == kWhite);
-}
-} // namespace
-
 TEST_F(DrawLibTest, EveryScriptHasItsFont)
 {
     for (const Script& s : kScripts)
