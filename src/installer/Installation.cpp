@@ -147,8 +147,8 @@ void Installation::ConvertAllSuites()
         Log("  ConvertSuite: %s(%d)\r\n", name, pSuite->FileCount());
         m_bCancelled = !ConvertSuite(pSuite, name);
     }
-    // The run ends once the last suite is in place.
-    m_sage.WaitForClosing();
+    // The run ends once the last suite is in place, and leaves no thread behind.
+    m_sage.FinishClosing();
     if (m_bCancelled)
         Log("%s", kCancelledLine);
     CloseLog();

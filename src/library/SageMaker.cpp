@@ -354,6 +354,12 @@ void SageMaker::WaitForClosing()
     m_closingFolder.clear();
 }
 
+void SageMaker::FinishClosing()
+{
+    m_closer.Stop();
+    m_closingFolder.clear();
+}
+
 void SageMaker::SetSyncs(bool bOn)
 {
     SageFile::SetSyncs(bOn);

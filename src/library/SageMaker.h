@@ -89,6 +89,9 @@ class SageMaker : public SageFile
     void CloseSuiteInBackground(const std::function<void(bool, const SageFailure&)>& done);
     // Returns once no suite is being put in place in the background.
     void WaitForClosing();
+    // Waits as WaitForClosing does, then ends the thread that puts suites in place, so that a
+    // finished run leaves no thread behind. The next CloseSuiteInBackground starts another.
+    void FinishClosing();
     // With syncs off nothing waits for the disk: only for measuring the conversion itself. On
     // after construction.
     void SetSyncs(bool bOn);

@@ -3,16 +3,19 @@
 #include <cstdlib>
 #include <system_error>
 
-SuiteCloser::~SuiteCloser()
+void SuiteCloser::Stop()
 {
     Wait();
+    if (!m_thread.joinable())
+        return;
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_bQuit = true;
     }
     m_wake.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    m_thread.join();
+    m_bQuit = false;
+    m_bStarted = false;
 }
 
 bool SuiteCloser::Start()

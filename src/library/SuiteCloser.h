@@ -9,13 +9,12 @@
 #include <thread>
 
 // Puts closed suites in place one at a time, in the order given, on one thread of its own that
-// lasts as long as the object.
+// lasts from Start to Stop.
 class SuiteCloser
 {
   public:
     SuiteCloser() = default;
-    // Waits for the suite in hand, then ends the thread.
-    ~SuiteCloser();
+    ~SuiteCloser() { Stop(); }
     SuiteCloser(const SuiteCloser&) = delete;
     SuiteCloser& operator=(const SuiteCloser&) = delete;
 
@@ -31,6 +30,8 @@ class SuiteCloser
                std::function<void(bool, const SageFailure&)> done);
     // Returns once no suite is being put in place.
     void Wait();
+    // Waits for the suite in hand, then ends the thread; Start may begin another.
+    void Stop();
 
   private:
     void Serve();

@@ -3,6 +3,7 @@
 // reported with its reason and leaving no audio behind. Also run under ThreadSanitizer.
 #include "library/SageMakerConvertTest.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,34 @@ TEST_F(SuiteCloseTest, ASuiteThatCannotBePutInPlaceLeavesNoAudio)
                 reports.said[0] == "Suite1: no permission")
         << reports.said[0];
     EXPECT_EQ(Tree(Suite()), (std::vector<std::string>{"data.xml/", "data.xml/inside/"}));
+}
+// Threads of this process, where the system lists them; -1 elsewhere.
+long ThreadCount()
+{
+    std::error_code ec;
+    const fs::path tasks = "/proc/self/task";
+    if (!fs::is_directory(tasks, ec))
+        return -1;
+    return std::distance(fs::directory_iterator(tasks, ec), fs::directory_iterator());
+}
+
+// A run that has finished leaves no thread behind (a caller waiting for its threads to end would
+// wait forever), and the next run starts one again.
+TEST_F(SuiteCloseTest, FinishingEndsTheThreadAndTheNextCloseStartsAnother)
+{
+    const std::string one = Write("One.rx2", Loop(2, 16, {3000, 2000}, 1));
+    Reports reports;
+    Maker maker;
+    const long before = ThreadCount();
+    for (const char* suite : {"Suite1", "Suite2"})
+    {
+        ASSERT_TRUE(maker.CreateSuite("Kit", suite));
+        ASSERT_TRUE(maker.AddRexFile(one.c_str()));
+        maker.CloseSuiteInBackground(reports.For(suite));
+        maker.FinishClosing();
+        EXPECT_EQ(before, ThreadCount());
+    }
+    EXPECT_EQ(reports.said, (std::vector<std::string>{"Suite1: in place", "Suite2: in place"}));
 }
 } // namespace
 } // namespace sagemakerconvert
