@@ -1,7 +1,9 @@
 // Text in every script a publisher may name a product, a suite or a loop in, or write a licence
 // in: shaped, broken into lines by the script's rules, right to left where it reads so, measured
 // as it is drawn, and shortened in the middle when a line is too long for its rectangle.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ControlTest.h"
 #include "DrawLibTest.h"
@@ -118,4 +120,38 @@ TEST_F(DrawLibTest, ALineTooLongForItsRectangleLosesItsMiddle)
     for (int x = rc.left + 40; x < rc.right - 40 && !bDotsOnly; x++)
         bDotsOnly = Inked(Pixel(&window, x, 114)) && !ColumnHasInk(x, 107, 110);
     EXPECT_TRUE(bDotsOnly);
+}
+
+TEST_F(DrawLibTest, DistinctLettersOfEveryScriptLookDistinct)
+{
+    // A letter that no font of the text's fallback has is drawn as a box, and boxes all look
+    // alike, whichever font's they are: so distinct letters drawn alike are boxes.
+    const char* letters[] = {
+        "\xe6\x9d\xb1", "\xe4\xba\xac", "\xe3\x83\x89", "\xe3\x83\xa9",             // 東 京 ド ラ
+        "\xe4\xb8\x9c", "\xe9\xbc\x93",                                             // 东 鼓
+        "\xeb\x8f\x84", "\xec\xbf\x84",                                             // 도 쿄
+        "\xd9\x87", "\xd8\xb0", "\xd7\x96", "\xd7\x94",                             // ه ذ ז ה
+        "\xe0\xb8\x82", "\xe0\xb8\x81", "\xe0\xa4\xaf", "\xe0\xa4\xb9",         // ข ก य ह
+        "\xf0\x9f\xa5\x81", "\xf0\x9f\x8e\xb9", "\xe2\x9c\x93",                 // drum, keys, check
+        "\xd0\x9b", "\xd0\xb8",                                                     // Л и
+    };
+    lib->SetTextColor(XColor(0, 0, 0, 255));
+    auto picture = [this](const char* text)
+    {
+        lib->FillSolidRect(window.GetWindowRect(), kWhite, 0);
+        lib->DrawText(text, 10, 10);
+        std::vector<bool> ink;
+        for (int y = 5; y < 35; y++)
+            for (int x = 5; x < 45; x++)
+                ink.push_back(Ink(x, y));
+        return ink;
+    };
+    const std::vector<bool> box = picture(kNoFont);
+    std::set<std::vector<bool>> seen;
+    for (const char* letter : letters)
+    {
+        const std::vector<bool> drawn = picture(letter);
+        EXPECT_NE(drawn, box) << letter;
+        EXPECT_TRUE(seen.insert(drawn).second) << letter << " looks like a letter before it";
+    }
 }

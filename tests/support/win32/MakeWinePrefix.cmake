@@ -14,3 +14,8 @@ execute_process(COMMAND ${env} wineboot -i RESULT_VARIABLE rc ${quiet})
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "wineboot -i failed (${rc})")
 endif()
+execute_process(COMMAND ${env} wine regedit /S ${CMAKE_CURRENT_LIST_DIR}/UniscribeFallback.reg
+                RESULT_VARIABLE rc ${quiet})
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the fallback fonts could not be registered (${rc})")
+endif()
