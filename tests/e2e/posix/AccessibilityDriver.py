@@ -151,6 +151,9 @@ def install(app, expected):
     check(expected["finished"] in names, "status line announced %r, not in %r"
           % (expected["finished"], names))
     check(label.name == expected["finished"], "status line %r" % label.name)
+    spoken = [e[3] for e in events if e[0] == "object:announcement" and e[1] == label]
+    check(expected["finished"] in spoken, "status line spoke %r, not in %r"
+          % (expected["finished"], spoken))
     for i, bar in enumerate(bars):
         value = bar.queryValue()
         check(value.minimumValue == 0 and value.maximumValue == 100, "bar %d ranges 0 to 100" % i)
@@ -184,7 +187,8 @@ def fatal(app, expected):
 def main():
     case, pid, expected = sys.argv[1], int(sys.argv[2]), json.loads(sys.argv[3])
     for name in ("object:property-change:accessible-name", "object:property-change:accessible-value",
-                 "object:value-changed", "object:state-changed:focused", "window:activate"):
+                 "object:value-changed", "object:state-changed:focused", "object:announcement",
+                 "window:activate"):
         pyatspi.Registry.registerEventListener(on_event, name)
     app = wait_for(lambda: find_app(pid), "the installer on the accessibility bus")
     if app:

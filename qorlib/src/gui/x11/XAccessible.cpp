@@ -713,6 +713,10 @@ void XAccessible::NativeRelease()
 void XAccessible::NativeNameChanged()
 {
     g_object_notify(G_OBJECT(m_native), "accessible-name");
+    // A status line's news is announced: readers speak name changes only of the focus.
+    static const bool bAnnounces = g_signal_lookup("announcement", ATK_TYPE_OBJECT) != 0;
+    if (bAnnounces && GetRole() == kRoleLabel)
+        g_signal_emit_by_name(m_native, "announcement", m_name.c_str());
 }
 
 void XAccessible::NativeValueChanged()
