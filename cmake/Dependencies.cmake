@@ -12,6 +12,8 @@ find_package(PkgConfig REQUIRED)
 # The toolkit's X11 half.
 pkg_check_modules(QZ_X11_GUI REQUIRED IMPORTED_TARGET x11 xrandr cairo cairo-xlib cairo-ft fontconfig
                   pangocairo pangoft2)
+# Its accessibility: ATK objects on the AT-SPI2 bus through the ATK bridge.
+pkg_check_modules(QZ_ATK REQUIRED IMPORTED_TARGET atk atk-bridge-2.0)
 # The tool: audio files in, onsets, pictures, the script read as standard XML.
 pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(AUBIO REQUIRED IMPORTED_TARGET aubio)

@@ -89,6 +89,7 @@ void WMain::OnCreate()
     // After the buttons: Tab goes licence, Decline, Accept, then the link.
     m_pLink = new XNetLink(pPane, XRect(10, -35, 140, -21), kCmdWeb);
     m_pLink->SetLabel(kWebLabel);
+    m_pLink->SetUrl(kWebAddress);
     m_pLink->SetBackColor(XColor(255, 255, 255, 255));
 }
 
@@ -153,7 +154,7 @@ void WMain::OnCommand(unsigned long dwId, intptr_t, intptr_t)
         break;
     }
     case kCmdWeb:
-        OpenUrl(kWebAddress);
+        OpenUrl(m_pLink->GetUrl().c_str());
         break;
     default:
         break;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "EnvSetting.h"
 #include "ExpectedTexts.h"
 #include "InstallerRun.h"
 #include "TempPath.h"
@@ -32,6 +33,7 @@
 #include "XText.h"
 #include "XWindow.h"
 #include "library/ConvertTest.h"
+#include "posix/AccessibilityBus.h"
 #include "tools/ToolLoop.h"
 
 namespace fs = std::filesystem;
@@ -1577,6 +1579,120 @@ TEST_F(InstallerTest, TheLibraryOfTheInstrumentInsideWineIsFound)
         EXPECT_NE(std::string::npos, run.LogText().find("Library: [" + root + "]\r\n\r\nTerms."))
             << run.LogText();
     }
+}
+
+// ---- through the accessibility layer alone, as a screen reader drives the window
+
+// A JSON object of strings for the driver.
+std::string Json(const std::vector<std::pair<std::string, std::string>>& fields)
+{
+    std::string json = "{";
+    for (const auto& field : fields)
+    {
+        json += (json.size() > 1 ? ", \"" : "\"") + field.first + "\": \"";
+        for (unsigned char c : field.second)
+            if (c == '"' || c == '\\')
+                json += std::string("\\") + char(c);
+            else if (c < 0x20)
+            {
+                char escaped[8];
+                snprintf(escaped, sizeof escaped, "\\u%04x", c);
+                json += escaped;
+            }
+            else
+                json += char(c);
+        json += "\"";
+    }
+    return json + "}";
+}
+
+// Runs one case of the pyatspi driver against the running installer on the bus.
+void ExpectDriver(InstallerRun& run, const AccessibilityBus& bus, const std::string& which,
+                  const std::string& expected)
+{
+    EnvSetting address("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str());
+    const ProgramResult result = RunProgram(
+        QZ_SYSTEM_PYTHON, {QZ_ACCESSIBILITY_DRIVER, which, std::to_string(run.Pid()), expected});
+    EXPECT_EQ(0, result.status) << which << ":\n" << result.err << result.out;
+}
+
+// Starts the product's installer reachable on the bus, at its licence page.
+void StartOnBus(InstallerRun& run, const AccessibilityBus& bus, const Product& product)
+{
+    ASSERT_FALSE(bus.Address().empty()) << "no session bus";
+    run.SetEnv("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    WriteProduct(run, product);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+}
+
+TEST_F(InstallerTest, TheAccessibilityLayerAloneInstallsInTheUsersLanguage)
+{
+    const struct
+    {
+        const char* locale; // empty: the program's own English
+        const char* decline;
+        const char* accept;
+        const char* done;
+        const char* success;
+    } cases[] = {
+        {"", "Decline", "Accept", "Done", " has been successfully installed"},
+        {"de_DE.UTF-8", "Ablehnen", "Akzeptieren", "Fertig", " wurde erfolgreich installiert"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.locale);
+        AccessibilityBus bus;
+        InstallerRun& run = NewRun();
+        if (*c.locale)
+            SpeakLanguage(run, c.locale);
+        const Product product = Grooves();
+        ASSERT_NO_FATAL_FAILURE(StartOnBus(run, bus, product));
+        ExpectDriver(run, bus, "install",
+                     Json({{"title", "Tessary RMX Installer"},
+                           {"licence", product.licence},
+                           {"url", "https://www.tessary.com"},
+                           {"decline", c.decline},
+                           {"accept", c.accept},
+                           {"done", c.done},
+                           {"finished", product.name + c.success}}));
+        EXPECT_EQ(0, run.WaitExit());
+        ExpectLibrary(run, product);
+        EXPECT_EQ(LoadLog(run, product) + RunLog(run, product), run.LogText());
+        // The bridge has nothing to complain about.
+        EXPECT_EQ("", run.Stderr());
+    }
+}
+
+TEST_F(InstallerTest, TheAccessibilityLayerAloneDeclines)
+{
+    AccessibilityBus bus;
+    InstallerRun& run = NewRun();
+    const Product product = Grooves();
+    ASSERT_NO_FATAL_FAILURE(StartOnBus(run, bus, product));
+    ExpectDriver(run, bus, "decline",
+                 Json({{"title", "Tessary RMX Installer"},
+                       {"licence", product.licence},
+                       {"url", "https://www.tessary.com"},
+                       {"decline", "Decline"},
+                       {"accept", "Accept"}}));
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ(LoadLog(run, product), run.LogText());
+    EXPECT_FALSE(fs::exists(run.Library() + product.name));
+}
+
+TEST_F(InstallerTest, TheAccessibilityLayerAloneAnswersTheFatalBox)
+{
+    AccessibilityBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "no session bus";
+    InstallerRun& run = NewRun();
+    run.SetEnv("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectDriver(run, bus, "fatal",
+                 Json({{"title", kCannotInstallProduct},
+                       {"message", kScriptNotFound},
+                       {"button", "Quit"}}));
+    EXPECT_EQ(0, run.WaitExit());
+    EXPECT_EQ("", run.LogText());
 }
 
 } // namespace

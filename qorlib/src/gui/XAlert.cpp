@@ -28,6 +28,7 @@ void XAlert::AddTitle(const char* title)
     pTitle->SetJustify(-1);
     pTitle->SetTextFont(2);
     pTitle->SetLabel(title);
+    m_heading = title ? title : "";
 }
 
 void XAlert::AddLabel(const char* label)
@@ -36,6 +37,7 @@ void XAlert::AddLabel(const char* label)
     pText->SetTransparent();
     pText->SetTextColor(XColor(0, 0, 0, 255));
     pText->SetLabel(label);
+    m_message = label ? label : "";
 }
 
 bool XAlert::AddButton(const char* label, long left, long right, long id)

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "XWindow.h"
 
 class XPane;
@@ -30,10 +32,18 @@ class XAlert : public XWindow
 
     void OnCreate() override;
     void OnCommand(unsigned long dwId, intptr_t wParam, intptr_t lParam) override;
+    // An alert named by its title and described by its message.
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleAlert; }
+    std::string AccessibleName() const override { return m_heading; }
+    std::string AccessibleDescription() const override { return m_message; }
 
   protected:
     XPane* m_pPane;
     long m_btnCmd[kMaxButtons];
     long m_btnCount;
     long m_iButton;
+
+  private:
+    std::string m_heading;
+    std::string m_message;
 };

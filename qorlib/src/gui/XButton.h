@@ -23,6 +23,8 @@ class XButton : public XControl
     void OnMnemonic() override;
     // Inside the bevel.
     XRect FocusRect() const override;
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleButton; }
+    bool HasAccessibleAction() const override { return true; }
 
   protected:
     XRect m_rcButton;

@@ -8,6 +8,7 @@
 
 #include "XDrawLib.h"
 #include "XFourCC.h"
+#include "XMnemonic.h"
 #include "XWindow.h"
 
 namespace
@@ -76,6 +77,8 @@ XControl::XControl(XNode* pParent, XRect rcControl, long id)
 
 XControl::~XControl()
 {
+    // Before the children go: the reader's object stops answering for the control first.
+    m_pAccessible.reset();
     if (GetWindow())
         GetWindow()->ForgetControl(this);
     XControl* pChild = m_pChild;
@@ -609,6 +612,21 @@ void XControl::ScrollTo(int y)
     Redraw();
 }
 
+// ---- what a screen reader learns
+
+std::string XControl::AccessibleName()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    return m_label ? XMnemonic(m_label.get()).Text() : std::string();
+}
+
+XAccessible* XControl::GetAccessible()
+{
+    if (!m_pAccessible)
+        m_pAccessible.reset(new XAccessible(this));
+    return m_pAccessible.get();
+}
+
 // ---- label, colours, flags
 
 void XControl::SetLabel(const char* label)
@@ -632,6 +650,7 @@ void XControl::SetLabel(const char* label)
             memmove(m_label.get(), label, n);
     }
     OnSetLabel();
+    XAccessible::Changed(this);
 }
 
 void XControl::ResetLabel()
@@ -670,6 +689,7 @@ void XControl::Show()
         return;
     m_bVisible = true;
     Redraw();
+    XAccessible::Changed(this);
 }
 
 void XControl::Hide()
@@ -681,6 +701,7 @@ void XControl::Hide()
         GetWindow()->SetFocus(nullptr);
     if (m_pParent)
         m_pParent->Redraw();
+    XAccessible::Changed(this);
 }
 
 bool XControl::IsVisible() const
@@ -697,6 +718,7 @@ void XControl::Enable()
         return;
     m_bEnabled = true;
     Redraw();
+    XAccessible::Changed(this);
 }
 
 void XControl::Disable()
@@ -707,6 +729,7 @@ void XControl::Disable()
     if (HoldsFocus())
         GetWindow()->SetFocus(nullptr);
     Redraw();
+    XAccessible::Changed(this);
 }
 
 void XControl::Trigger()
@@ -766,6 +789,7 @@ void XControl::SetValueInt(int v, bool bMicro)
         m_iVal = v;
     }
     OnValueChanged(v);
+    XAccessible::Changed(this);
     TransmitValue();
 }
 
@@ -810,6 +834,7 @@ void XControl::SetValueFlt(float v, bool bMicro)
         m_fVal = q;
     }
     OnValueChanged(q);
+    XAccessible::Changed(this);
     Transmit((int)XFourCC("fval"), q);
 }
 

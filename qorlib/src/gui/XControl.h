@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "XAccessible.h"
 #include "XColor.h"
 #include "XGuiTypes.h"
 #include "XMessenger.h"
@@ -56,6 +58,18 @@ class XControl : public XMessenger, public XNode, public XModule
     virtual void OnMnemonic();
     // Where the focus ring goes, in local coordinates: one pixel inside the edge by default.
     virtual XRect FocusRect() const;
+
+    // What a screen reader learns of the control (XAccessible). By default a panel named by
+    // its label without the mnemonic marks, with no text, address or value, and no default
+    // action; a control with one does what a click does (Trigger). Any thread for the name.
+    virtual XAccessible::Role AccessibleRole() const { return XAccessible::kRolePanel; }
+    virtual std::string AccessibleName();
+    virtual std::string AccessibleText() { return std::string(); }
+    virtual std::string AccessibleUrl() const { return std::string(); }
+    virtual bool AccessibleValue(int&) { return false; }
+    virtual bool HasAccessibleAction() const { return false; }
+    // Made on first use; the window's thread only.
+    XAccessible* GetAccessible();
 
     // 'ival' and 'fval' set the value.
     void OnReceive(int port, int value) override;
@@ -263,4 +277,5 @@ class XControl : public XMessenger, public XNode, public XModule
 
     mutable std::recursive_mutex m_lock;
     bool m_bRubberActive; // a rubber band is being drawn
+    std::unique_ptr<XAccessible> m_pAccessible;
 };

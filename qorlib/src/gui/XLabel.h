@@ -10,4 +10,5 @@ class XLabel : public XControl
     XLabel(XNode* pParent, XRect rcControl);
 
     void OnDraw(XDrawLib* pDraw) override;
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleLabel; }
 };

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "XControl.h"
 
 // A line of link text: blue, red while a press on it is held, underlined while the mouse is
@@ -9,6 +11,10 @@ class XNetLink : public XControl
   public:
     XNetLink(XNode* pParent, XRect rcControl, long id);
 
+    // The address the receiver opens, for a screen reader to tell.
+    void SetUrl(const char* url) { m_url = url ? url : ""; }
+    const std::string& GetUrl() const { return m_url; }
+
     void OnDraw(XDrawLib* pDraw) override;
     void OnMouseEnter() override;
     void OnMouseLeave() override;
@@ -17,7 +23,11 @@ class XNetLink : public XControl
     bool OnKeyDown(long key, long modKeys) override;
     // The whole rectangle: the text leaves no room inside it.
     XRect FocusRect() const override { return GetLocalRect(); }
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleLink; }
+    std::string AccessibleUrl() const override { return m_url; }
+    bool HasAccessibleAction() const override { return true; }
 
   protected:
     bool m_bOver;
+    std::string m_url;
 };

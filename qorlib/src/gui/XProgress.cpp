@@ -1,5 +1,7 @@
 #include "XProgress.h"
 
+#include <cmath>
+
 #include "XDrawLib.h"
 
 XProgress::XProgress(XNode* pParent, XRect rcControl) : XControl(pParent, rcControl, 0)
@@ -14,6 +16,12 @@ XProgress::XProgress(XNode* pParent, XRect rcControl) : XControl(pParent, rcCont
 void XProgress::SetValue(float value)
 {
     SetValueFlt(value, false);
+}
+
+bool XProgress::AccessibleValue(int& percent)
+{
+    percent = (int)std::lround(GetValueNorm() * 100.0f);
+    return true;
 }
 
 void XProgress::OnDraw(XDrawLib* pDraw)

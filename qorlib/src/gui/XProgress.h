@@ -13,4 +13,7 @@ class XProgress : public XControl
     void SetValue(float value);
 
     void OnDraw(XDrawLib* pDraw) override;
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleProgress; }
+    // The fraction in percent, rounded.
+    bool AccessibleValue(int& percent) override;
 };

@@ -18,6 +18,13 @@ XText::XText(XNode* pParent, XRect rcControl) : XControl(pParent, rcControl, 0)
     m_colorText = XColor(0, 0, 0, 255);
 }
 
+std::string XText::AccessibleText()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetStateLock());
+    const char* label = GetLabel();
+    return label ? label : "";
+}
+
 void XText::OnDraw(XDrawLib* pDraw)
 {
     const char* label = GetLabel();

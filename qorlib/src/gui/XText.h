@@ -11,4 +11,8 @@ class XText : public XControl
 
     void OnDraw(XDrawLib* pDraw) override;
     bool OnKeyDown(long key, long modKeys) override;
+    // A read-only text whose content is the label; its name is not.
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleText; }
+    std::string AccessibleName() override { return std::string(); }
+    std::string AccessibleText() override;
 };

@@ -139,6 +139,13 @@ void XTextBox::SetFormatString(const char* format)
     QorStrCopy(m_format, sizeof m_format, format);
 }
 
+std::string XTextBox::AccessibleName()
+{
+    std::lock_guard<std::recursive_mutex> lock(GetStateLock());
+    const char* label = GetLabel();
+    return label ? label : "";
+}
+
 char* XTextBox::GetLabel()
 {
     return m_local[0] ? m_local : XControl::GetLabel();

@@ -36,6 +36,9 @@ class XTextBox : public XControl
     void OnValueChanged(int v) override;
     void OnValueChanged(float v) override;
     void OnDraw(XDrawLib* pDraw) override;
+    // A label named by what it shows.
+    XAccessible::Role AccessibleRole() const override { return XAccessible::kRoleLabel; }
+    std::string AccessibleName() override;
 
   protected:
     char m_local[24];

@@ -62,7 +62,7 @@ XWindow::XWindow(long xLeft, long yTop, long attrib)
       m_pControlMouse(nullptr), m_pControlOver(nullptr), m_pControlFocus(nullptr),
       m_pControlDrag(nullptr), m_minCx(100), m_minCy(100), m_maxCx(8000), m_maxCy(8000),
       m_bModal(false), m_bReturn(false), m_bWindowWantMouse(false), m_bFocusVisible(false),
-      m_bMnemonics(false)
+      m_bMnemonics(false), m_bShown(false)
 {
     m_title[0] = 0;
     m_drag = t_drag{0, 0, XRect(), nullptr, 0, 0, nullptr, nullptr, XRect(), false};
@@ -71,6 +71,7 @@ XWindow::XWindow(long xLeft, long yTop, long attrib)
 
 XWindow::~XWindow()
 {
+    m_pAccessible.reset();
     EndDrag();
     XControl* pControl = m_pChild;
     m_pChild = nullptr;
@@ -256,6 +257,9 @@ void XWindow::Show()
     {
         m_drawlib.Init(m_hWindow, 0, m_yOffsetToolbar);
         NativeShow();
+        m_bShown = true;
+        if (XAccessible::IsListening())
+            GetAccessible()->WindowShown(true);
     }
     OnShow();
 }
@@ -300,6 +304,16 @@ void XWindow::Hide()
 {
     if (m_hWindow)
         NativeHide();
+    m_bShown = false;
+    if (m_pAccessible)
+        m_pAccessible->WindowShown(false);
+}
+
+XAccessible* XWindow::GetAccessible()
+{
+    if (!m_pAccessible)
+        m_pAccessible.reset(new XAccessible(this));
+    return m_pAccessible.get();
 }
 
 // ---- controls
@@ -344,6 +358,8 @@ void XWindow::SetFocus(XControl* pControl)
     m_pControlFocus = pControl;
     if (pControl == pOld)
         return;
+    XAccessible::Changed(pOld);
+    XAccessible::Changed(pControl);
     bool bShown = m_bFocusVisible;
     m_bFocusVisible = false;
     if (bShown && pOld)
@@ -358,6 +374,11 @@ void XWindow::FocusControl(XControl* pControl)
         pOld->OnSetFocus(false);
     m_pControlFocus = pControl;
     m_bFocusVisible = pControl != nullptr;
+    if (pOld != pControl)
+    {
+        XAccessible::Changed(pOld);
+        XAccessible::Changed(pControl);
+    }
     if (pOld && pOld != pControl && bShown)
         pOld->Redraw();
     if (pControl && (pControl != pOld || !bShown))
@@ -435,6 +456,14 @@ void XWindow::HandleMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam
         XControl* pControl = const_cast<XControl*>(pPosted);
         if (pControl->IsVisible())
             Redraw(pControl);
+        return;
+    }
+    if (dwId == XAccessible::kMsgAccessible)
+    {
+        // As for the redraw: a control destroyed since the post is no longer in the tree.
+        const XControl* pPosted = reinterpret_cast<const XControl*>(lParam);
+        if (HoldsControl(pPosted))
+            XAccessible::Deliver(const_cast<XControl*>(pPosted), wParam);
         return;
     }
     OnMessage(dwId, wParam, lParam);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "XAccessible.h"
 #include "XDrawLib.h"
 #include "XGuiTypes.h"
 #include "XNode.h"
@@ -83,6 +84,12 @@ class XWindow : public XNode
     // The display is gone (XApp::OnDisplayLost): the window may finish its own work but must
     // not draw or use its native window.
     virtual void OnDisplayLost() {}
+    // What a screen reader learns of the window (XAccessible): a frame named by its title.
+    virtual XAccessible::Role AccessibleRole() const { return XAccessible::kRoleFrame; }
+    virtual std::string AccessibleName() const { return m_title; }
+    virtual std::string AccessibleDescription() const { return std::string(); }
+    // Made on first use.
+    XAccessible* GetAccessible();
 
     void SetTitle(const char* text);
     const char* GetTitle() const { return m_title; }
@@ -126,6 +133,8 @@ class XWindow : public XNode
     void Close(bool bReturn);
     void Select() {}
     bool IsModal() const { return m_bModal; }
+    // Between Show and Hide (or the close box).
+    bool IsShown() const { return m_bShown; }
 
     void AddControl(XControl* pControl);
     XControl* GetFirstControl() const { return m_pChild; }
@@ -147,6 +156,7 @@ class XWindow : public XNode
     void SetOver(XControl* pControl) { m_pControlOver = pControl; }
     void SetDefault(XControl* pControl) { m_pControlDefault = pControl; }
     void SetCancel(XControl* pControl) { m_pControlCancel = pControl; }
+    XControl* GetDefault() const { return m_pControlDefault; }
     XControl* GetFocus() const { return m_pControlFocus; }
     XControl* GetMouseControl() const { return m_pControlMouse; }
     XControl* GetOverControl() const { return m_pControlOver; }
@@ -288,5 +298,7 @@ class XWindow : public XNode
     bool m_bWindowWantMouse;
     bool m_bFocusVisible;
     bool m_bMnemonics;
+    bool m_bShown;
     t_drag m_drag;
+    std::unique_ptr<XAccessible> m_pAccessible;
 };

@@ -12,6 +12,9 @@ set_tests_properties(e2e_win32_imports PROPERTIES LABELS unit)
 add_executable(win32_installer_case ${CMAKE_CURRENT_LIST_DIR}/InstallerCase.cpp)
 target_link_libraries(win32_installer_case PRIVATE qorgui qzlibrary qztestsupport ZLIB::ZLIB)
 target_include_directories(win32_installer_case PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+# A screen reader's side: the windows' objects through Active Accessibility, a button pressed.
+add_executable(win32_accessible_reader ${CMAKE_CURRENT_LIST_DIR}/AccessibleReader.cpp)
+target_link_libraries(win32_accessible_reader PRIVATE qorutil oleacc oleaut32 ole32)
 # A decoder that forwards to the real one and can hold the worker inside one loop.
 add_library(win32_holding_decoder SHARED HoldingDecoder.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HoldingDecoder.cpp)
@@ -23,5 +26,5 @@ set_target_properties(win32_holding_decoder PROPERTIES PREFIX "" OUTPUT_NAME rex
 add_test(NAME e2e_win32_installer
          COMMAND ${CMAKE_CURRENT_LIST_DIR}/InstallerEndToEnd.sh ${QZ_INSTALLER_DIR}
                  $<TARGET_FILE:win32_installer_case> $<TARGET_FILE:win32_holding_decoder>
-                 ${CMAKE_BINARY_DIR}/wineprefix-installer)
+                 ${CMAKE_BINARY_DIR}/wineprefix-installer $<TARGET_FILE:win32_accessible_reader>)
 set_tests_properties(e2e_win32_installer PROPERTIES LABELS gui TIMEOUT 600)

@@ -5,11 +5,12 @@
 # by win32_installer_case: the log line for line, data.xml byte for byte, audio bit for bit); its
 # modes without a window by what they print into redirected streams.
 #
-#     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER WINEPREFIX
+#     InstallerEndToEnd.sh PROGRAM_FOLDER CASE_PROGRAM HOLDING_DECODER WINEPREFIX READER
 set -uo pipefail
 program_folder=$1
 case_program=$2
 holding_decoder=$3
+reader=$5
 export WINEPREFIX=$4 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 work_win='C:\qz-e2e'
@@ -238,6 +239,19 @@ wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $lic
 accept grooves
 ascii_status=$status_text
 
+echo "== through Active Accessibility alone: Accept, the run, Done"
+make_case grooves
+start
+wait_for 120 "the installer's window" main_window && wait_for 30 "the licence page" licence_logged
+wait_for 30 "the licence page drawn" shows "$wid" "$window_cx" "$window_cy" $licence_inside 0,0,80
+wine "$reader" press client "Tessary RMX Installer" Accept >/dev/null ||
+  fail "Accept through its accessible action"
+wait_for 90 "the Done page after the accessible Accept" done_page
+wine "$reader" press client "Tessary RMX Installer" Done >/dev/null ||
+  fail "Done through its accessible action"
+finish "Done through its accessible action"
+check_case grooves installed
+
 echo "== loops and suites that fail: the warning, an honest end, the reasons logged"
 make_case failures
 start
@@ -267,6 +281,15 @@ expect_pixel "$alert_button_left" "$alert_button_y" 60,60,60 "Quit frame"
 expect_pixel $alert_face 180,180,200 "Quit face"
 xdotool key Return
 finish "the script box"
+check_case noscript noscript
+
+echo "== no script: the script box's Quit through Active Accessibility"
+make_case noscript
+start
+wait_for 120 "the script box" alert_window
+wine "$reader" press alert "Error: Cannot install product" Quit >/dev/null ||
+  fail "Quit through its accessible action"
+finish "the script box through its accessible action"
 check_case noscript noscript
 
 echo "== no instrument: the install box, a click on Quit ends"

@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include <oleacc.h>
+
 #include "XFourCC.h"
 #include "XWindow.h"
 
@@ -155,6 +157,12 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
     }
     switch (msg)
     {
+    case WM_GETOBJECT:
+        // A reader asks for the content: the window's object, whose children are the controls.
+        if ((LONG)lParam == OBJID_CLIENT)
+            return LresultFromObject(__uuidof(IAccessible), wParam,
+                                     pWindow->GetAccessible()->GetNative());
+        break;
     case WM_COMMAND:
         if (HIWORD(wParam) != 0)
             break;

@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "X11MainContext.h"
 #include "XApp.h"
 #include "XWindowNative.h"
 
@@ -94,7 +96,8 @@ X11Display& X11Display::Get()
 }
 
 X11Display::X11Display()
-    : m_pDisplay(nullptr), m_screen(0), m_scale(1), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr)
+    : m_pDisplay(nullptr), m_screen(0), m_scale(1), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr),
+      m_pMainContext(nullptr)
 {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     m_pDisplay = XOpenDisplay(nullptr);
@@ -284,10 +287,15 @@ void X11Display::Wait()
     // Events that Xlib already read into its queue would not wake the poll.
     if (m_pDisplay && XPending(m_pDisplay))
         return;
-    struct pollfd fds[2] = {{m_wakeFd, POLLIN, 0},
-                            {m_pDisplay ? ConnectionNumber(m_pDisplay) : -1, POLLIN, 0}};
-    while (poll(fds, m_pDisplay ? 2 : 1, -1) < 0 && errno == EINTR)
+    std::vector<pollfd> fds = {{m_wakeFd, POLLIN, 0}};
+    if (m_pDisplay)
+        fds.push_back({ConnectionNumber(m_pDisplay), POLLIN, 0});
+    const size_t nOwn = fds.size();
+    const int timeout = m_pMainContext ? m_pMainContext->Prepare(fds) : -1;
+    while (poll(fds.data(), fds.size(), timeout) < 0 && errno == EINTR)
         ;
+    if (m_pMainContext)
+        m_pMainContext->Dispatch(fds, nOwn);
     if (fds[0].revents & POLLIN)
     {
         uint64_t count;
@@ -320,7 +328,16 @@ void X11Display::RunUntil(const std::function<bool()>& done)
         }
         if (!DispatchOne())
             Wait();
+        else if (m_pMainContext)
+            // A busy loop still answers the main context's clients.
+            m_pMainContext->Iterate();
     }
+}
+
+void X11Display::ServeMainContext()
+{
+    if (!m_pMainContext)
+        m_pMainContext.reset(new X11MainContext);
 }
 
 void X11Display::DispatchPending()

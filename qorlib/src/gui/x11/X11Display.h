@@ -6,11 +6,13 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "XGuiTypes.h"
 #include "XRect.h"
 
+class X11MainContext;
 class XWindow;
 
 // The process's connection to the X server, shared by every window: the atoms the toolkit
@@ -93,6 +95,10 @@ class X11Display
     // status 0.
     void CatchTermination();
 
+    // From here on the event loop also serves GLib's default main context (X11MainContext), for
+    // the libraries that need one; the loop's thread only.
+    void ServeMainContext();
+
     // Dispatches events and messages until done() is true, waiting when there are none.
     void RunUntil(const std::function<bool()>& done);
     // Dispatches everything that is waiting, including the events that the server owes for
@@ -136,4 +142,5 @@ class X11Display
     std::map<HWINDOW, NativeWindow> m_windows;
     Cursor m_cursor[5];
     XWindow* m_pModal;
+    std::unique_ptr<X11MainContext> m_pMainContext;
 };

@@ -1,6 +1,7 @@
 #include "XApp.h"
 
 #include "X11Display.h"
+#include "XAccessible.h"
 
 bool XApp::Init(intptr_t hInstance)
 {
@@ -9,6 +10,7 @@ bool XApp::Init(intptr_t hInstance)
     if (!x.GetDisplay())
         return false;
     x.CatchTermination();
+    XAccessible::Start();
     if (!OnStart())
         return false;
     // 'quit' ends the process from inside the loop.

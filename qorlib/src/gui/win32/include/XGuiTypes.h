@@ -11,6 +11,8 @@ typedef struct HDC__* HDRAW;
 typedef struct HBITMAP__* HPIC;
 // A platform file drop.
 typedef struct HDROP__* HDROP;
+// What a screen reader reaches through Active Accessibility.
+typedef struct IAccessible* HACCESSIBLE;
 
 // What a drawing pass holds besides its context: the window's context while drawing goes to the
 // memory bitmap, and the objects selected into the bitmap's context with those they replaced.

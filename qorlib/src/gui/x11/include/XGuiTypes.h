@@ -10,6 +10,8 @@ typedef struct _cairo* HDRAW;
 typedef struct _cairo_surface* HPIC;
 // A reference to a platform drop; nothing on X, where file drops are not taken.
 typedef void* HDROP;
+// What a screen reader reaches through AT-SPI2: an ATK object.
+typedef struct _AtkObject* HACCESSIBLE;
 
 // What a drawing library holds besides its context: the font kind (0 to 3) text is laid out in;
 // the window's image is the X half's.
