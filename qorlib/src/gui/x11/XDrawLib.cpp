@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,32 @@ void SetSource(cairo_t* cr, XColor c)
     cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0,
                           c.alpha() / 255.0);
 }
+
+// The rectangle of cx by cy at (x, y), its edges on whole screen pixels, so that nothing is
+// blended at scales of 125 % or 150 %. At scale 1 Cairo's own rule, which rounds halves down,
+// keeps the gradients' fractional bands as they have always been drawn.
+void SnappedRectangle(cairo_t* cr, double x, double y, double cx, double cy)
+{
+    const X11Display& display = X11Display::Get();
+    if (display.GetScale().IsOne())
+    {
+        cairo_rectangle(cr, x, y, cx, cy);
+        return;
+    }
+    const double left = display.Snap(x), top = display.Snap(y);
+    cairo_rectangle(cr, left, top, display.Snap(x + cx) - left, display.Snap(y + cy) - top);
+}
+
+// The span [first, end) across a line along toolkit row or column v, in toolkit units, drawn in
+// something whose edges are lo and hi (XScale::LineSpan).
+void LineSpan(int v, int lo, int hi, double* first, double* end)
+{
+    const XScale scale = X11Display::Get().GetScale();
+    long screenFirst, screenEnd;
+    scale.LineSpan(v, lo, hi, &screenFirst, &screenEnd);
+    *first = screenFirst / scale.Factor();
+    *end = screenEnd / scale.Factor();
+}
 } // namespace
 
 XDrawLib::~XDrawLib()
@@ -210,10 +237,10 @@ void XDrawLib::NativeClip(XRect rc)
 {
     // Nothing is drawn outside the pass's rectangle, the part that is shown at Close.
     cairo_reset_clip(m_hDraw);
-    cairo_rectangle(m_hDraw, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height());
+    SnappedRectangle(m_hDraw, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height());
     cairo_clip(m_hDraw);
-    cairo_rectangle(m_hDraw, rc.left + m_rcDraw.left, rc.top + m_rcDraw.top, rc.Width(),
-                    rc.Height());
+    SnappedRectangle(m_hDraw, rc.left + m_rcDraw.left, rc.top + m_rcDraw.top, rc.Width(),
+                     rc.Height());
     cairo_clip(m_hDraw);
 }
 
@@ -267,10 +294,19 @@ void XDrawLib::LineTo(int x, int y)
     }
     // The pixels of the line, both ends included: one rectangle when it is straight, the
     // Bresenham steps otherwise.
-    if (x0 == x1 || y0 == y1)
+    if (y0 == y1)
     {
-        cairo_rectangle(m_hDraw, x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, abs(x1 - x0) + 1,
-                        abs(y1 - y0) + 1);
+        double top, bottom;
+        LineSpan(y0, m_rcDraw.top, m_rcDraw.bottom, &top, &bottom);
+        SnappedRectangle(m_hDraw, std::min(x0, x1), top, abs(x1 - x0) + 1, bottom - top);
+        cairo_fill(m_hDraw);
+        return;
+    }
+    if (x0 == x1)
+    {
+        double left, right;
+        LineSpan(x0, m_rcDraw.left, m_rcDraw.right, &left, &right);
+        SnappedRectangle(m_hDraw, left, std::min(y0, y1), right - left, abs(y1 - y0) + 1);
         cairo_fill(m_hDraw);
         return;
     }
@@ -279,7 +315,7 @@ void XDrawLib::LineTo(int x, int y)
     int err = dx + dy;
     for (;;)
     {
-        cairo_rectangle(m_hDraw, x0, y0, 1, 1);
+        SnappedRectangle(m_hDraw, x0, y0, 1, 1);
         if (x0 == x1 && y0 == y1)
             break;
         int e2 = 2 * err;
@@ -302,7 +338,7 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
     if (!m_hDraw)
         return;
     SetSource(m_hDraw, c);
-    cairo_rectangle(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, cx, cy);
+    SnappedRectangle(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, cx, cy);
     cairo_fill(m_hDraw);
 }
 
@@ -333,10 +369,13 @@ void XDrawLib::DrawRegn(XRegn& regn, XColor c)
 
 void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    double left = x + m_rcDraw.left;
-    double top = y + m_rcDraw.top;
-    cairo_set_source_surface(m_hDraw, pic->GetHandle(), left, top);
-    cairo_rectangle(m_hDraw, left, top, cx, cy);
+    const X11Display& display = X11Display::Get();
+    const int left = x + m_rcDraw.left, top = y + m_rcDraw.top;
+    cairo_set_source_surface(m_hDraw, pic->GetHandle(), display.Snap(left), display.Snap(top));
+    // The picture's edge pixels repeat into a screen pixel that it covers only in part, which
+    // would otherwise be blended with what lies below.
+    cairo_pattern_set_extend(cairo_get_source(m_hDraw), CAIRO_EXTEND_PAD);
+    SnappedRectangle(m_hDraw, left, top, cx, cy);
     cairo_fill(m_hDraw);
 }
 
