@@ -66,11 +66,13 @@ void KeepOptionsOf(FcPattern* pattern, gpointer)
 }
 
 // Pango's context for every window, made once and used by the drawing thread alone: its own
-// font map (the default one is per thread), the options above, and the four kinds' fonts.
+// font map (the default one is per thread), the options above, and the four kinds' fonts, at
+// their own sizes (which lay text out) and at the screen's scale (which draw it).
 struct TextKit
 {
     PangoContext* context;
     PangoFontDescription* fonts[4];
+    PangoFontDescription* scaledFonts[4];
 };
 
 // Said once when fontconfig gives another face for "Liberation Sans": the other face still draws.
@@ -108,6 +110,10 @@ const TextKit& Kit()
                                                                            : PANGO_WEIGHT_NORMAL);
             pango_font_description_set_absolute_size(font, kFontKinds[kind].size * PANGO_SCALE);
             kit.fonts[kind] = font;
+            kit.scaledFonts[kind] = pango_font_description_copy(font);
+            pango_font_description_set_absolute_size(
+                kit.scaledFonts[kind],
+                kFontKinds[kind].size * X11Display::Get().GetScale().Factor() * PANGO_SCALE);
         }
         SayWhenTheFaceIsMissing(kit.context, kit.fonts[0]);
         return kit;
@@ -408,18 +414,20 @@ int PixelWidth(PangoLayout* layout)
     return w;
 }
 
-// A character that no font has: an outline as wide as its advance, standing on the baseline.
-void ShowMissing(cairo_t* cr, double x, double baseline, double width, long kind)
+// A character that no font has: an outline as wide as its advance, standing on the baseline;
+// unit is the size of a toolkit pixel.
+void ShowMissing(cairo_t* cr, double x, double baseline, double width, long kind, double unit)
 {
-    double height = kFontKinds[kind].baseline - 1;
+    double height = (kFontKinds[kind].baseline - 1) * unit;
     if (width < 3 || height < 3)
         return;
     cairo_rectangle(cr, x + 1.5, baseline - height + 0.5, width - 3, height - 1);
     cairo_stroke(cr);
 }
 
-// One laid-out line with its logical left at x and its baseline at y, in the current colour.
-void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
+// One laid-out line with its logical left at x and its baseline at y, in the current colour;
+// unit is the size of a toolkit pixel.
+void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind, double unit = 1)
 {
     std::vector<cairo_glyph_t> glyphs;
     for (GSList* run = line->runs; run; run = run->next)
@@ -437,7 +445,7 @@ void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
             if (glyph.glyph == PANGO_GLYPH_EMPTY)
                 ;
             else if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG || !font)
-                ShowMissing(cr, x, y, width, kind);
+                ShowMissing(cr, x, y, width, kind, unit);
             else
                 glyphs.push_back(cairo_glyph_t{glyph.glyph, gx, gy});
             x += width;
@@ -449,6 +457,35 @@ void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
     }
     cairo_new_path(cr);
 }
+
+// The text of the laid-out line of layout, with its logical left at x and its baseline at y.
+// Above scale 1 it is laid out again in the scaled font, so that its glyphs stand where their
+// advances at that size put them, not where the toolkit pixels' whole advances would; a line
+// that was shortened by an ellipsis is shortened again, to room toolkit pixels.
+void ShowText(cairo_t* cr, PangoLayout* layout, PangoLayoutLine* line, double x, double y,
+              long kind, int room = 0)
+{
+    const XScale scale = X11Display::Get().GetScale();
+    if (scale.IsOne())
+    {
+        ShowLine(cr, line, x, y, kind);
+        return;
+    }
+    const double s = scale.Factor();
+    Layout scaled(pango_layout_new(Kit().context));
+    pango_layout_set_font_description(scaled.get(), Kit().scaledFonts[kind]);
+    pango_layout_set_text(scaled.get(), pango_layout_get_text(layout) + line->start_index,
+                          line->length);
+    if (room > 0 && pango_layout_is_ellipsized(layout))
+    {
+        pango_layout_set_width(scaled.get(), (int)(room * s * PANGO_SCALE));
+        pango_layout_set_ellipsize(scaled.get(), PANGO_ELLIPSIZE_MIDDLE);
+    }
+    cairo_save(cr);
+    cairo_scale(cr, 1 / s, 1 / s);
+    ShowLine(cr, pango_layout_get_line_readonly(scaled.get(), 0), x * s, y * s, kind, s);
+    cairo_restore(cr);
+}
 } // namespace
 
 void XDrawLib::DrawText(const char* text, int x, int y)
@@ -457,8 +494,9 @@ void XDrawLib::DrawText(const char* text, int x, int y)
         return;
     Layout layout = NewLayout(text, m_native.kind);
     SetSource(m_hDraw, m_clrText);
-    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
-             y + m_rcDraw.top + kFontKinds[m_native.kind].baseline, m_native.kind);
+    ShowText(m_hDraw, layout.get(), pango_layout_get_line_readonly(layout.get(), 0),
+             x + m_rcDraw.left, y + m_rcDraw.top + kFontKinds[m_native.kind].baseline,
+             m_native.kind);
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
@@ -503,8 +541,8 @@ void XDrawLib::DrawText(const char* text, XRect* rc)
     if (!m_hDraw)
         return;
     SetSource(m_hDraw, m_clrText);
-    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
-             y + m_rcDraw.top, kind);
+    ShowText(m_hDraw, layout.get(), pango_layout_get_line_readonly(layout.get(), 0),
+             x + m_rcDraw.left, y + m_rcDraw.top, kind, room);
 }
 
 // Lines are broken by the Unicode rules, inside a word only when it does not fit alone (CJK and
@@ -532,7 +570,7 @@ int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
         {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            ShowLine(m_hDraw, pango_layout_iter_get_line_readonly(iter),
+            ShowText(m_hDraw, layout.get(), pango_layout_iter_get_line_readonly(iter),
                      box.left + 2 + PANGO_PIXELS(logical.x) + m_rcDraw.left, y + m_rcDraw.top,
                      kind);
             y += 16;
