@@ -165,20 +165,26 @@ void Type(const char* key)
     ASSERT_EQ(0, RunProgram("xdotool", {"key", key}).status);
 }
 
-// The licence page once it is drawn whole, with the licence text, at the scale.
-Image LicencePage(InstallerRun& run, int scale)
+// A toolkit coordinate on the screen at a scale of quarters / 4.
+int Scaled(int v, int quarters)
 {
+    return (int)XScale(quarters).ToScreen((long)v);
+}
+
+// The licence page once it is drawn whole, with the licence text, at the scale in quarters.
+Image LicencePage(InstallerRun& run, int quarters = 4)
+{
+    auto at = [quarters](int v) { return Scaled(v, quarters); };
     Image shot;
     run.WaitForScreen(
         run.MainWindow(),
         [&](const Image& image)
         {
-            return image.cx == kWindowCx * scale &&
-                   image.At((kRightButton.left + 2) * scale, kButtonFaceY * scale) ==
-                       Rgb(180, 180, 200) &&
-                   image.Holds(kLicenceFirstLine.left * scale, kLicenceFirstLine.top * scale,
-                               kLicenceFirstLine.right * scale, kLicenceFirstLine.bottom * scale,
-                               kLicenceText);
+            return image.cx == at(kWindowCx) &&
+                   image.At(at(kRightButton.left + 2), at(kButtonFaceY)) == Rgb(180, 180, 200) &&
+                   image.Holds(at(kLicenceFirstLine.left), at(kLicenceFirstLine.top),
+                               at(kLicenceFirstLine.right + 1) - 1,
+                               at(kLicenceFirstLine.bottom + 1) - 1, kLicenceText);
         },
         &shot);
     return shot;
@@ -247,7 +253,7 @@ TEST_F(DesktopTest, FramedWindowWithItsContentCentredAndItsNames)
     EXPECT_EQ(fs::path(run.Product() + "Installer/quenzar"),
               fs::read_symlink("/proc/" + std::to_string(pid[0]) + "/exe"));
 
-    LicencePage(run, 1);
+    LicencePage(run);
     DesktopServer::Screenshot("framed and centred");
     run.Click(main, kDecline);
     EXPECT_EQ(0, run.WaitExit());
@@ -367,7 +373,7 @@ TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
         ASSERT_TRUE(run.Start()) << run.Stderr();
         const Window main = run.MainWindow();
         ASSERT_TRUE(run.WaitUntil([&] { return Focus() == main; }));
-        LicencePage(run, 1);
+        LicencePage(run);
         for (const char* key : c.keys)
             Type(key);
         if (c.done)
@@ -394,7 +400,7 @@ TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
 {
     InstallerRun& plain = NewRun();
     ASSERT_TRUE(plain.Start()) << plain.Stderr();
-    const Image expected = LicencePage(plain, 1);
+    const Image expected = LicencePage(plain);
     plain.Click(plain.MainWindow(), kDecline);
     ASSERT_EQ(0, plain.WaitExit());
     ASSERT_EQ("", plain.Stderr());
@@ -431,7 +437,7 @@ TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
         run.WriteFile("fonts.conf", FontConfig(c.rules));
         run.SetEnv("FONTCONFIG_FILE", run.Product() + "fonts.conf");
         ASSERT_TRUE(run.Start()) << run.Stderr();
-        const Image shown = LicencePage(run, 1);
+        const Image shown = LicencePage(run);
         if (c.bSame)
         {
             EXPECT_TRUE(shown.px == expected.px);
@@ -449,27 +455,75 @@ TEST_F(DesktopTest, TextIsDrawnTheSameWhateverTheUsersFontConfiguration)
     }
 }
 
-TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
+// The pixels from (x, y) on in steps of (dx, dy), n of them.
+std::vector<uint32_t> Pixels(const Image& image, int x, int y, int dx, int dy, int n)
+{
+    std::vector<uint32_t> px;
+    for (int i = 0; i < n; i++)
+        px.push_back(image.At(x + i * dx, y + i * dy));
+    return px;
+}
+
+// The rows of the licence's first line that hold any of its ink, inside the focus ring that
+// lies along the line's top.
+int InkRows(const Image& image, int quarters)
+{
+    auto at = [quarters](int v) { return Scaled(v, quarters); };
+    int first = -1, last = -1;
+    for (int y = at(kLicenceFirstLine.top + 1); y < at(kLicenceFirstLine.bottom + 1); y++)
+        for (int x = at(kLicenceFirstLine.left + 2); x < at(kLicenceFirstLine.right - 1); x++)
+            if (image.At(x, y) != kLicenceBack)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+TEST_F(DesktopTest, EveryScaleDrawsTheSamePageSharpAndTakesItsClicks)
 {
     InstallerRun& normal = NewRun();
     normal.SetEnv("GDK_SCALE", "");
     ASSERT_TRUE(normal.Start()) << normal.Stderr();
-    const Image one = LicencePage(normal, 1);
+    const Image one = LicencePage(normal);
     normal.Click(normal.MainWindow(), kDecline);
     ASSERT_EQ(0, normal.WaitExit());
+    // The Accept button's outer and inner edges, and its face's shades on a row through it and
+    // near its bottom (the lowest one only beside the edges).
+    const int column = kRightButton.CentreX() + 30;
+    const uint32_t outer = one.At(kRightButton.right, kButtonFaceY);
+    const uint32_t inner = one.At(kRightButton.right - 1, kButtonFaceY);
+    const std::vector<uint32_t> faces = {one.At(kRightButton.right - 2, kButtonFaceY),
+                                         one.At(column, kRightButton.bottom - 2),
+                                         one.At(kRightButton.left + 1, kRightButton.bottom - 1)};
+    ASSERT_EQ(outer, one.At(column, kRightButton.bottom));
+    ASSERT_EQ(inner, one.At(column, kRightButton.bottom - 1));
+    ASSERT_NE(outer, inner);
+    for (uint32_t face : faces)
+    {
+        ASSERT_NE(outer, face);
+        ASSERT_NE(inner, face);
+    }
+    const int inkOne = InkRows(one, 4);
+    ASSERT_GT(inkOne, 6);
 
     struct Case
     {
         const char* name;
         const char* gdkScale;  // the environment's GDK_SCALE
         const char* resources; // the screen's resources
-        int scale;
+        int quarters;          // the scale, in quarters
     } cases[] = {
-        {"GDK_SCALE=2", "2", "", 2},
-        {"Xft.dpi 192", "", "Xft.dpi:\t192\n", 2},
-        {"Xft.dpi 144", "", "Xft.dpi: 144\n", 2},
-        {"Xft.dpi 120", "", "Xft.dpi:\t120\n", 1},
-        {"GDK_SCALE=1 before Xft.dpi", "1", "Xft.dpi:\t192\n", 1},
+        {"Xft.dpi 96", "", "Xft.dpi:\t96\n", 4},
+        {"Xft.dpi 120", "", "Xft.dpi:\t120\n", 5},
+        {"Xft.dpi 144", "", "Xft.dpi: 144\n", 6},
+        {"Xft.dpi 168", "", "Xft.dpi:\t168\n", 7},
+        {"Xft.dpi 192", "", "Xft.dpi:\t192\n", 8},
+        {"Xft.dpi 240", "", "Xft.dpi:\t240\n", 10},
+        {"Xft.dpi 288", "", "Xft.dpi:\t288\n", 12},
+        {"GDK_SCALE=2", "2", "", 8},
+        {"GDK_SCALE=1 before Xft.dpi", "1", "Xft.dpi:\t192\n", 4},
     };
     for (const Case& c : cases)
     {
@@ -480,28 +534,60 @@ TEST_F(DesktopTest, HighDpiScreensDrawTheSamePageAtTwiceTheSize)
         InstallerRun& run = NewRun();
         run.SetEnv("GDK_SCALE", c.gdkScale);
         ASSERT_TRUE(run.Start()) << run.Stderr();
-        const int s = c.scale;
+        const int q = c.quarters;
+        auto at = [q](int v) { return Scaled(v, q); };
+        // round(545 s) x round(300 s)
         const std::vector<int> geometry = Geometry(run.MainWindow());
         ASSERT_EQ(4u, geometry.size());
-        EXPECT_EQ(kWindowCx * s, geometry[2]);
-        EXPECT_EQ(kWindowCy * s, geometry[3]);
-        const Image shown = LicencePage(run, s);
+        EXPECT_EQ(at(kWindowCx), geometry[2]);
+        EXPECT_EQ(at(kWindowCy), geometry[3]);
+        const Image shown = LicencePage(run, q);
         DesktopServer::Screenshot(std::string("scale, ") + c.name);
-        ASSERT_EQ(kWindowCx * s, shown.cx);
-        if (s == 1)
+        ASSERT_EQ(at(kWindowCx), shown.cx);
+        ASSERT_EQ(at(kWindowCy), shown.cy);
+        if (q == 4)
         {
             EXPECT_TRUE(shown.px == one.px);
         }
-        // The "Accept" button covers twice its rectangle: each of its pixels, beside the label,
-        // is a square of s x s.
-        for (int y = kRightButton.top; y <= kRightButton.bottom; y++)
-            for (int x : {kRightButton.left, kRightButton.left + 5, kRightButton.right - 5,
-                          kRightButton.right})
-                for (int i = 0; i < s * s; i++)
-                    ASSERT_EQ(Hex(one.At(x, y)), Hex(shown.At(x * s + i % s, y * s + i / s)))
-                        << x << "," << y;
+        // The button's right and bottom edges: each line as thick as the scale's whole part
+        // (one screen pixel up to 175 %), the outer one outermost, every pixel an edge's colour
+        // or a shade of the face, none blended.
+        const int thick = q < 8 ? 1 : q / 4;
+        const int right = at(kRightButton.right + 1) - 1;
+        const int bottom = at(kRightButton.bottom + 1) - 1;
+        const int n = right - at(kRightButton.right - 3) + 1;
+        for (const std::vector<uint32_t>& edge : {Pixels(shown, right, at(kButtonFaceY), -1, 0, n),
+                                                  Pixels(shown, at(column), bottom, 0, -1, n)})
+        {
+            for (int i = 0; i < n; i++)
+                EXPECT_TRUE(edge[i] == outer || edge[i] == inner ||
+                            std::count(faces.begin(), faces.end(), edge[i]))
+                    << i << ": " << Hex(edge[i]);
+            for (int i = 0; i < thick; i++)
+                EXPECT_EQ(Hex(outer), Hex(edge[i])) << i;
+            EXPECT_EQ(thick, std::count(edge.begin(), edge.end(), outer));
+            EXPECT_EQ(thick, std::count(edge.begin(), edge.end(), inner));
+        }
+        if (q == 8)
+        {
+            // At twice the size every pixel of the button beside its label is a square of 2 x 2.
+            for (int y = kRightButton.top; y <= kRightButton.bottom; y++)
+                for (int x : {kRightButton.left, kRightButton.left + 5, kRightButton.right - 5,
+                              kRightButton.right})
+                    for (int i = 0; i < 4; i++)
+                        ASSERT_EQ(Hex(one.At(x, y)), Hex(shown.At(x * 2 + i % 2, y * 2 + i / 2)))
+                            << x << "," << y;
+            // The text, though, is drawn from its outlines: not all of it in such squares.
+            bool bFiner = false;
+            for (int y = at(kLicenceFirstLine.top); y < at(kLicenceFirstLine.bottom); y += 2)
+                for (int x = at(kLicenceFirstLine.left); x < at(kLicenceFirstLine.right); x += 2)
+                    bFiner = bFiner || shown.At(x, y) != shown.At(x + 1, y + 1);
+            EXPECT_TRUE(bFiner);
+        }
+        // The licence's text at the scale's height.
+        EXPECT_NEAR(inkOne * q / 4.0, InkRows(shown, q), q / 4.0 + 1) << inkOne;
         // A click in the middle of the button as the screen shows it presses it.
-        run.Click(run.MainWindow(), kRightButton.CentreX() * s, kRightButton.CentreY() * s);
+        run.Click(run.MainWindow(), at(kRightButton.CentreX()), at(kRightButton.CentreY()));
         EXPECT_TRUE(run.WaitUntil([&] { return Installed(run) || !run.IsRunning(); }));
         EXPECT_TRUE(Installed(run));
         m_runs.clear();

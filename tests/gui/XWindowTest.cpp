@@ -38,6 +38,18 @@ TEST(XWindowCreate, SavedPosition)
     EXPECT_EQ(sized.GetScreenRect(), XRect(300, 200, 499, 259));
 }
 
+// A window larger than the screen (a large scale on a small screen) is not centred off it: its
+// title and its top-left controls stay within reach. The test displays are 1280 x 1024.
+TEST(XWindowCreate, ACentredWindowLargerThanTheScreenStartsAtItsTopLeft)
+{
+    TestWindow window(XWindow::kCentred, 1500, 1200);
+    window.Show();
+    Pump();
+    const XRect rc = window.GetScreenRect();
+    EXPECT_EQ(0, rc.left);
+    EXPECT_EQ(0, rc.top);
+}
+
 TEST(XWindowCreate, ImageReachesTheScreen)
 {
     TestWindow window(0, 100, 50);

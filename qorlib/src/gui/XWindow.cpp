@@ -214,8 +214,11 @@ void XWindow::Centre()
 {
     XWindow* pParent = GetParentWindow();
     XRect rcArea = pParent ? pParent->GetScreenRect() : NativeMainScreen();
-    m_xLeft = rcArea.left + (rcArea.Width() - m_cx) / 2;
-    m_yTop = rcArea.top + (rcArea.Height() - m_cy) / 2;
+    // A window larger than the area (a large scale on a small screen) starts at its top-left,
+    // where its title and its top-left controls can be reached.
+    long dx = (rcArea.Width() - m_cx) / 2, dy = (rcArea.Height() - m_cy) / 2;
+    m_xLeft = rcArea.left + (dx > 0 ? dx : 0);
+    m_yTop = rcArea.top + (dy > 0 ? dy : 0);
 }
 
 void XWindow::DrawDragLabel(XDrawLib& lib)

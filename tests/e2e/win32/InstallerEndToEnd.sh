@@ -426,5 +426,86 @@ expect_line "--help for a German user" 0 'Aufruf: quenzar [OPTION]...' "$shot/ou
 LC_ALL=de_DE.UTF-8 wine "$program" --lang ja --help >"$shot/out" 2>/dev/null
 expect_line "--help with --lang ja" 0 '使い方: quenzar [オプション]...' "$shot/out" $?
 
+echo "== every scale (LogPixels 96, 120, 144, 192): size, sharp edges, the text's height, a click"
+# scaled V: toolkit edge V on the screen at the scale of $q quarters (halves up).
+scaled() { echo $(( ($1 * q + 2) / 4 )); }
+set_dpi() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+# run_of X Y DX DY N: the N pixels from (X, Y) on in steps of (DX, DY) of the last snapshot.
+run_of() {
+  local i
+  for i in $(seq 0 $(($5 - 1))); do pixel $(($1 + i * $3)) $(($2 + i * $4)); done
+}
+# ink_rows X0 Y0 X1 Y1 R,G,B: how many rows from the first to the last that hold a pixel of
+# another colour inside that rectangle of the last snapshot.
+ink_rows() {
+  od -An -v -tu1 -w3 "$shot/page.rgb" | awk -v cx="$page_cx" -v x0="$1" -v y0="$2" -v x1="$3" -v y1="$4" -v back="$5" '
+    { x = (NR - 1) % cx; y = int((NR - 1) / cx) }
+    x >= x0 && x <= x1 && y >= y0 && y <= y1 && ($1 "," $2 "," $3) != back {
+      if (first == "" || y < first) first = y
+      if (y > last) last = y
+    }
+    END { print (first == "" ? 0 : last - first + 1) }'
+}
+ink_one=0
+colours_one=""
+for dpi in 96 120 144 192; do
+  q=$(( (dpi + 12) / 24 ))
+  thick=$(( q / 4 ))
+  scx=$(scaled "$window_cx") scy=$(scaled "$window_cy")
+  scaled_window() { sid=$(window_of_size "$scx" "$scy") && [ -n "$sid" ]; }
+  set_dpi "$dpi"
+  make_case grooves
+  start
+  if ! { wait_for 120 "the window of $scx x $scy at $dpi dpi" scaled_window &&
+         wait_for 30 "the licence page at $dpi dpi" shows "$sid" "$scx" "$scy" \
+           "$(scaled $((licence_right - 5)))" "$(scaled $((licence_bottom - 5)))" 0,0,80; }; then
+    finish "$dpi dpi"
+    continue
+  fi
+  cp "$shot/page.rgb" "$shot/scale-$dpi.rgb"
+  echo "   $dpi dpi: $scx x $scy"
+  # Accept's right edge on a row of its face, from its last screen pixel inwards over four
+  # toolkit pixels: the frame as thick as the scale's whole part, then only the colours that
+  # the page shows there at 96 dpi (the face's and the inner edge's).
+  right=$(( $(scaled $((right_button_right + 1))) - 1 ))
+  edge=$(run_of "$right" "$(scaled "$button_face_y")" -1 0 $((right - $(scaled $((right_button_right - 3))) + 1)))
+  [ "$dpi" -eq 96 ] && colours_one=$(sort -u <<<"$edge")
+  frames=$(grep -c '^60,60,60$' <<<"$edge")
+  [ "$frames" -eq "$thick" ] || fail "$dpi dpi: Accept's right edge is $frames pixels thick instead of $thick"
+  head -n "$thick" <<<"$edge" | grep -qv '^60,60,60$' && fail "$dpi dpi: Accept's frame is not its outermost pixel"
+  others=$(grep -cvxF -f <(echo "$colours_one") <<<"$edge")
+  [ "$others" -eq 0 ] || fail "$dpi dpi: Accept's edge blends: $(tr '\n' ' ' <<<"$edge")"
+  # The licence's first line at the scale's height.
+  # Inside the focus ring, which lies just inside the box's frame.
+  ink=$(ink_rows "$(scaled $((licence_left + 2)))" "$(scaled $((licence_top + 2)))" \
+    $(( $(scaled $((licence_right - 1))) - 1 )) $(( $(scaled $((licence_top + 18))) - 1 )) 0,0,80)
+  [ "$dpi" -eq 96 ] && ink_one=$ink
+  [ "$ink" -ge $(( (ink_one * q - 4 - q) / 4 )) ] && [ "$ink" -le $(( (ink_one * q + 4 + q) / 4 )) ] ||
+    fail "$dpi dpi: the licence's text is $ink rows high, $ink_one at 96 dpi"
+  # Accept where the screen shows it, then Done at the same place.
+  click "$sid" "$(scaled "$right_button_x")" "$(scaled "$right_button_y")" "$scx" "$scy"
+  scaled_done() {
+    snapshot "$sid" "$scx" "$scy" &&
+      [ "$(pixel "$(scaled $((decline_left + 4)))" "$(scaled "$button_face_y")")" != 180,180,200 ] &&
+      [ "$(pixel "$(scaled $((right_button_left + 4)))" "$(scaled "$button_face_y")")" = 180,180,200 ]
+  }
+  wait_for 90 "the Done page at $dpi dpi" scaled_done &&
+    click "$sid" "$(scaled "$right_button_x")" "$(scaled "$right_button_y")" "$scx" "$scy"
+  finish "$dpi dpi"
+  check_case grooves installed
+done
+set_dpi 96
+if [ -n "${QZ_SCREENSHOTS:-}" ]; then
+  mkdir -p "$QZ_SCREENSHOTS"
+  for f in "$shot"/scale-*.rgb; do
+    [ -e "$f" ] || continue
+    d=$(basename "$f" .rgb | cut -d- -f2)
+    q=$(( (d + 12) / 24 ))
+    convert -size "$(scaled "$window_cx")x$(scaled "$window_cy")" -depth 8 "rgb:$f" "$QZ_SCREENSHOTS/win32-$d-dpi.png"
+  done
+fi
+
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }
 echo "All cases passed."

@@ -118,6 +118,34 @@ TEST(XWindowCreate, CentredFixedWindowWithCloseBox)
     EXPECT_EQ(Focus(), window.GetHandle());
 }
 
+// A desktop's panels are left out: a window is centred in the work area that the window manager
+// announces, and one larger than it starts at its top-left.
+TEST(XWindowCreate, CentredInTheDesktopsWorkArea)
+{
+    Display* dpy = X11Display::Get().GetDisplay();
+    const Window root = DefaultRootWindow(dpy);
+    const Atom workArea = XInternAtom(dpy, "_NET_WORKAREA", False);
+    const long area[4] = {0, 100, 1280, 800}; // a panel above, one below
+    XChangeProperty(dpy, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                    (const unsigned char*)area, 4);
+    XSync(dpy, False);
+    {
+        TestWindow window(XWindow::kCentred, 200, 100);
+        window.Show();
+        Pump();
+        EXPECT_EQ(window.GetScreenRect(), XRect(540, 450, 739, 549));
+    }
+    {
+        TestWindow window(XWindow::kCentred, 1000, 900);
+        window.Show();
+        Pump();
+        EXPECT_EQ(window.GetScreenRect().left, 140);
+        EXPECT_EQ(window.GetScreenRect().top, 100);
+    }
+    XDeleteProperty(dpy, root, workArea);
+    XSync(dpy, False);
+}
+
 TEST(XWindowCreate, NamesArrowAndGravityAsDesktopsExpect)
 {
     X11Display& x = X11Display::Get();

@@ -1,5 +1,8 @@
 // The Win32 half of XDrawLib: GDI into a memory bitmap, copied to the window at the end of the
 // pass; "Arial" by font kind; text from UTF-8 laid out by Uniscribe (shaping, bidi, fallback).
+// Above scale 1 every coordinate goes to its screen pixel edge (XScale), lines become filled
+// spans of whole pixels, and text is laid out in fonts of the toolkit's size but drawn in fonts
+// of the scaled size.
 #include "XDrawLib.h"
 
 #include <windows.h>
@@ -7,12 +10,15 @@
 // The toolkit's DrawText, not the macro for DrawTextA/W.
 #undef DrawText
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "XPic.h"
 #include "XRegn.h"
+#include "XScale.h"
+#include "XWindowNative.h"
 
 namespace
 {
@@ -24,12 +30,13 @@ struct FontKind
 };
 const FontKind kFontKinds[4] = {{14, FW_NORMAL}, {12, FW_NORMAL}, {14, FW_BOLD}, {18, FW_BOLD}};
 
-HFONT CreateKindFont(long kind)
+HFONT CreateKindFont(long kind, const XScale& scale = XScale())
 {
     // The default character set, not ANSI: the labels may hold any letter.
-    return CreateFontW(kFontKinds[kind].height, 0, 0, 0, kFontKinds[kind].weight, FALSE, FALSE,
-                       FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                       DEFAULT_QUALITY, DEFAULT_PITCH, L"Arial");
+    return CreateFontW((int)scale.ToScreen((long)kFontKinds[kind].height), 0, 0, 0,
+                       kFontKinds[kind].weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       L"Arial");
 }
 
 // UTF-8 to UTF-16; a byte that belongs to no valid sequence becomes U+FFFD.
@@ -49,11 +56,18 @@ COLORREF Rgb(XColor c)
     return RGB(c.red(), c.green(), c.blue());
 }
 
-// The draw rectangle's origin in the pass's bitmap, which holds the pass's rectangle only.
-POINT Origin(const XRect& rcDraw, const XRect& rcMax)
+// The pass's bitmap, which holds the screen pixels of the pass's rectangle rcMax only: where a
+// toolkit coordinate of the window lies in it.
+struct Bitmap
 {
-    return POINT{rcDraw.left - rcMax.left, rcDraw.top - rcMax.top};
-}
+    XScale scale;
+    XRect rcMax;
+
+    LONG X(double x) const { return scale.ScreenEdge(x) - scale.ToScreen((long)rcMax.left); }
+    LONG Y(double y) const { return scale.ScreenEdge(y) - scale.ToScreen((long)rcMax.top); }
+    LONG Cx() const { return X(rcMax.right + 1); }
+    LONG Cy() const { return Y(rcMax.bottom + 1); }
+};
 
 SIZE TextExtent(HDC hdc, const std::wstring& text)
 {
@@ -71,9 +85,10 @@ XDrawLib::~XDrawLib()
 
 bool XDrawLib::NativeOpen(XRect rcMax, HDRAW hDraw)
 {
+    const Bitmap bitmap{XWindowNative::Scale(m_hWindow), rcMax};
     HDC hdc = hDraw ? hDraw : GetDC(m_hWindow);
     HDC hMem = hdc ? CreateCompatibleDC(hdc) : nullptr;
-    HBITMAP hBitmap = hMem ? CreateCompatibleBitmap(hdc, rcMax.Width(), rcMax.Height()) : nullptr;
+    HBITMAP hBitmap = hMem ? CreateCompatibleBitmap(hdc, bitmap.Cx(), bitmap.Cy()) : nullptr;
     if (!hBitmap)
     {
         if (hMem)
@@ -84,6 +99,7 @@ bool XDrawLib::NativeOpen(XRect rcMax, HDRAW hDraw)
     }
     m_bLocalDrawHandle = hDraw == nullptr;
     m_native = XDrawNative();
+    m_native.quarters = bitmap.scale.Quarters();
     m_native.hSave = hdc;
     m_native.hBitmap = hBitmap;
     m_native.hBitmapOld = SelectObject(hMem, hBitmap);
@@ -91,7 +107,8 @@ bool XDrawLib::NativeOpen(XRect rcMax, HDRAW hDraw)
     SetBkMode(hMem, TRANSPARENT);
     // What the window shows now, so that a control that paints only part of its rectangle
     // leaves the rest as it was.
-    BitBlt(hMem, 0, 0, rcMax.Width(), rcMax.Height(), hdc, rcMax.left, rcMax.top, SRCCOPY);
+    BitBlt(hMem, 0, 0, bitmap.Cx(), bitmap.Cy(), hdc, bitmap.scale.ToScreen((long)rcMax.left),
+           bitmap.scale.ToScreen((long)rcMax.top), SRCCOPY);
     m_hDraw = hMem;
     return true;
 }
@@ -117,9 +134,10 @@ void XDrawLib::NativeClose()
 
 void XDrawLib::NativeClip(XRect rc)
 {
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
-    HRGN hRegion = CreateRectRgn(rc.left + origin.x, rc.top + origin.y, rc.right + origin.x + 1,
-                                 rc.bottom + origin.y + 1);
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    HRGN hRegion = CreateRectRgn(bitmap.X(rc.left + m_rcDraw.left), bitmap.Y(rc.top + m_rcDraw.top),
+                                 bitmap.X(rc.right + 1 + m_rcDraw.left),
+                                 bitmap.Y(rc.bottom + 1 + m_rcDraw.top));
     SelectClipRgn(m_hDraw, hRegion);
     DeleteObject(hRegion);
 }
@@ -131,9 +149,11 @@ void XDrawLib::SetSmoothing(bool bSmooth)
 
 void XDrawLib::Flush()
 {
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
     if (m_hDraw)
-        BitBlt(m_native.hSave, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height(),
-               m_hDraw, 0, 0, SRCCOPY);
+        BitBlt(m_native.hSave, bitmap.scale.ToScreen((long)m_rcMax.left),
+               bitmap.scale.ToScreen((long)m_rcMax.top), bitmap.Cx(), bitmap.Cy(), m_hDraw, 0, 0,
+               SRCCOPY);
 }
 
 void XDrawLib::SetPenColor(XColor c)
@@ -161,7 +181,7 @@ void XDrawLib::NativeFont(long kind)
 {
     if (!m_hDraw)
         return;
-    HFONT hFont = CreateKindFont(kind);
+    HFONT hFont = CreateKindFont(kind, XScale(m_native.quarters));
     SelectObject(m_hDraw, hFont);
     if (m_native.hFont)
         DeleteObject(m_native.hFont);
@@ -170,18 +190,40 @@ void XDrawLib::NativeFont(long kind)
 
 void XDrawLib::LineTo(int x, int y)
 {
-    int x0 = m_xLast - m_rcMax.left;
-    int y0 = m_yLast - m_rcMax.top;
+    const int x0 = m_xLast, y0 = m_yLast;
     m_xLast = x + m_rcDraw.left;
     m_yLast = y + m_rcDraw.top;
     if (!m_hDraw)
         return;
-    const int x1 = m_xLast - m_rcMax.left;
-    const int y1 = m_yLast - m_rcMax.top;
-    MoveToEx(m_hDraw, x0, y0, nullptr);
-    ::LineTo(m_hDraw, x1, y1);
+    const int x1 = m_xLast, y1 = m_yLast;
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    if (!bitmap.scale.IsOne() && (x0 == x1 || y0 == y1))
+    {
+        // Spans of whole pixels: a pen would put the line's width around its middle.
+        RECT rc = {bitmap.X(std::min(x0, x1)), bitmap.Y(std::min(y0, y1)),
+                   bitmap.X(std::max(x0, x1) + 1), bitmap.Y(std::max(y0, y1) + 1)};
+        long first, end;
+        if (y0 == y1)
+        {
+            bitmap.scale.LineSpan(y0, m_rcDraw.top, m_rcDraw.bottom, &first, &end);
+            rc.top = first - bitmap.scale.ToScreen((long)m_rcMax.top);
+            rc.bottom = end - bitmap.scale.ToScreen((long)m_rcMax.top);
+        }
+        else
+        {
+            bitmap.scale.LineSpan(x0, m_rcDraw.left, m_rcDraw.right, &first, &end);
+            rc.left = first - bitmap.scale.ToScreen((long)m_rcMax.left);
+            rc.right = end - bitmap.scale.ToScreen((long)m_rcMax.left);
+        }
+        HBRUSH hBrush = CreateSolidBrush(Rgb(m_clrPen));
+        FillRect(m_hDraw, &rc, hBrush);
+        DeleteObject(hBrush);
+        return;
+    }
+    MoveToEx(m_hDraw, bitmap.X(x0), bitmap.Y(y0), nullptr);
+    ::LineTo(m_hDraw, bitmap.X(x1), bitmap.Y(y1));
     // GDI leaves the end out; the toolkit's lines include both ends.
-    SetPixelV(m_hDraw, x1, y1, Rgb(m_clrPen));
+    SetPixelV(m_hDraw, bitmap.X(x1), bitmap.Y(y1), Rgb(m_clrPen));
 }
 
 void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
@@ -189,9 +231,9 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
     if (!m_hDraw)
         return;
     // Pixels whose centres the area covers, as the other halves fill.
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
-    RECT rc = {(LONG)std::lround(x + origin.x), (LONG)std::lround(y + origin.y),
-               (LONG)std::lround(x + cx + origin.x), (LONG)std::lround(y + cy + origin.y)};
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    const double left = (double)x + m_rcDraw.left, top = (double)y + m_rcDraw.top;
+    RECT rc = {bitmap.X(left), bitmap.Y(top), bitmap.X(left + cx), bitmap.Y(top + cy)};
     HBRUSH hBrush = CreateSolidBrush(Rgb(c));
     FillRect(m_hDraw, &rc, hBrush);
     DeleteObject(hBrush);
@@ -199,20 +241,21 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
 
 namespace
 {
-// The region's corners in the pass's bitmap.
-std::vector<POINT> RegionPoints(XRegn& regn, const POINT& origin)
+// The region's corners in the pass's bitmap; those of the draw rectangle rcDraw.
+std::vector<POINT> RegionPoints(XRegn& regn, const Bitmap& bitmap, const XRect& rcDraw)
 {
     std::vector<POINT> points;
     int x, y;
     for (int i = 0; regn.GetPoint(i, &x, &y); i++)
-        points.push_back(POINT{x + origin.x, y + origin.y});
+        points.push_back(POINT{bitmap.X(x + rcDraw.left), bitmap.Y(y + rcDraw.top)});
     return points;
 }
 } // namespace
 
 void XDrawLib::FillRegn(XRegn& regn, XColor c)
 {
-    const std::vector<POINT> points = RegionPoints(regn, Origin(m_rcDraw, m_rcMax));
+    const std::vector<POINT> points =
+        RegionPoints(regn, Bitmap{XScale(m_native.quarters), m_rcMax}, m_rcDraw);
     if (!m_hDraw || points.empty())
         return;
     HRGN hRegion = CreatePolygonRgn(points.data(), (int)points.size(), WINDING);
@@ -224,7 +267,8 @@ void XDrawLib::FillRegn(XRegn& regn, XColor c)
 
 void XDrawLib::DrawRegn(XRegn& regn, XColor c)
 {
-    const std::vector<POINT> points = RegionPoints(regn, Origin(m_rcDraw, m_rcMax));
+    const std::vector<POINT> points =
+        RegionPoints(regn, Bitmap{XScale(m_native.quarters), m_rcMax}, m_rcDraw);
     if (!m_hDraw || points.empty())
         return;
     SetPenColor(c);
@@ -237,8 +281,25 @@ void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
     if (!hPicture)
         return;
     HGDIOBJ hOld = SelectObject(hPicture, pic->GetHandle());
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
-    BitBlt(m_hDraw, x + origin.x, y + origin.y, cx, cy, hPicture, 0, 0, SRCCOPY);
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    const int left = x + m_rcDraw.left, top = y + m_rcDraw.top;
+    BITMAP picture = {};
+    GetObjectW(pic->GetHandle(), sizeof picture, &picture);
+    const LONG screenCx = bitmap.X(left + cx) - bitmap.X(left);
+    const LONG screenCy = bitmap.Y(top + cy) - bitmap.Y(top);
+    if (picture.bmWidth == screenCx && picture.bmHeight == screenCy)
+        BitBlt(m_hDraw, bitmap.X(left), bitmap.Y(top), screenCx, screenCy, hPicture, 0, 0, SRCCOPY);
+    else
+    {
+        // Filtered to the scale: HALFTONE averages the pixels that shrink into one.
+        const int oldMode = SetStretchBltMode(m_hDraw, HALFTONE);
+        POINT oldOrigin;
+        SetBrushOrgEx(m_hDraw, 0, 0, &oldOrigin);
+        StretchBlt(m_hDraw, bitmap.X(left), bitmap.Y(top), screenCx, screenCy, hPicture, 0, 0,
+                   picture.bmWidth, picture.bmHeight, SRCCOPY);
+        SetStretchBltMode(m_hDraw, oldMode);
+        SetBrushOrgEx(m_hDraw, oldOrigin.x, oldOrigin.y, nullptr);
+    }
     SelectObject(hPicture, hOld);
     DeleteDC(hPicture);
 }
@@ -406,6 +467,12 @@ class TextContext
     HFONT m_hFont;
     HGDIOBJ m_hOld = nullptr;
 };
+
+// The pass's context measures text when it holds the toolkit's font size, at scale 1 only.
+HDC Measuring(HDC hDraw, const XDrawNative& native)
+{
+    return XScale(native.quarters).IsOne() ? hDraw : nullptr;
+}
 } // namespace
 
 void XDrawLib::DrawText(const char* text, int x, int y)
@@ -413,14 +480,15 @@ void XDrawLib::DrawText(const char* text, int x, int y)
     if (!m_hDraw || !text)
         return;
     std::wstring wide = Paragraph(text);
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
-    Shaped(m_hDraw, wide, RightToLeft(wide)).Draw(x + origin.x, y + origin.y);
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    Shaped(m_hDraw, wide, RightToLeft(wide))
+        .Draw(bitmap.X(x + m_rcDraw.left), bitmap.Y(y + m_rcDraw.top));
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
 {
     std::wstring wide = Paragraph(text);
-    TextContext dc(m_hDraw, m_kQevFont);
+    TextContext dc(Measuring(m_hDraw, m_native), m_kQevFont);
     int cx = Shaped(dc.Get(), wide, RightToLeft(wide)).Width();
     return XRect(0, 0, cx, (int)TextExtent(dc.Get(), wide).cy - 1);
 }
@@ -432,16 +500,17 @@ void XDrawLib::DrawText(const char* text, XRect* rc)
     std::wstring wide = Paragraph(text);
     bool bRightToLeft = RightToLeft(wide);
     // Too wide: whole clusters give way to an ellipsis in the middle, 4 pixels from each edge.
-    wide = Ellipsized(m_hDraw, wide, bRightToLeft, rc->Width() - 8);
-    Shaped line(m_hDraw, wide, bRightToLeft);
-    int cx = line.Width();
-    int cy = (int)TextExtent(m_hDraw, wide).cy;
+    TextContext dc(Measuring(m_hDraw, m_native), m_kQevFont);
+    wide = Ellipsized(dc.Get(), wide, bRightToLeft, rc->Width() - 8);
+    int cx = Shaped(dc.Get(), wide, bRightToLeft).Width();
+    int cy = (int)TextExtent(dc.Get(), wide).cy;
     int x = rc->left + (rc->right - rc->left) / 2 - cx / 2;
     if (m_kJustify < 0 || x < rc->left)
         x = rc->left + 4;
     int y = rc->top + (rc->bottom - rc->top) / 2 - (cy - 1) / 2;
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
-    line.Draw(x + origin.x, y + origin.y);
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
+    Shaped(m_hDraw, wide, bRightToLeft)
+        .Draw(bitmap.X(x + m_rcDraw.left), bitmap.Y(y + m_rcDraw.top));
 }
 
 // Lines break where Uniscribe allows (inside a word only when it does not fit alone); a
@@ -451,12 +520,12 @@ int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
 {
     std::wstring wide = Paragraph(text);
     bool bRightToLeft = RightToLeft(wide);
-    TextContext dc(m_hDraw, m_kQevFont);
+    TextContext dc(Measuring(m_hDraw, m_native), m_kQevFont);
     Shaped paragraph(dc.Get(), wide, bRightToLeft);
     const SCRIPT_LOGATTR* breaks = paragraph.Breaks();
     const std::vector<int> widths = paragraph.Widths(wide.size());
     const int room = box.Width() - 5;
-    const POINT origin = Origin(m_rcDraw, m_rcMax);
+    const Bitmap bitmap{XScale(m_native.quarters), m_rcMax};
     int lines = 0;
     size_t start = 0;
     do
@@ -467,9 +536,13 @@ int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
             size_t last = end;
             while (last > start && wide[last - 1] == L' ')
                 last--;
-            Shaped line(m_hDraw, wide.substr(start, last - start), bRightToLeft);
-            int x = box.left + 2 + (bRightToLeft ? room - line.Width() : 0);
-            line.Draw(x + origin.x, box.top + 2 + 16 * lines + origin.y);
+            const std::wstring line = wide.substr(start, last - start);
+            int x = box.left + 2;
+            if (bRightToLeft)
+                x += room - Shaped(dc.Get(), line, bRightToLeft).Width();
+            Shaped(m_hDraw, line, bRightToLeft)
+                .Draw(bitmap.X(x + m_rcDraw.left),
+                      bitmap.Y(box.top + 2 + 16 * lines + m_rcDraw.top));
         }
         lines++;
         for (start = end; start < wide.size() && wide[start] == L' '; start++)

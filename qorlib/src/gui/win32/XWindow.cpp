@@ -46,12 +46,21 @@ bool XWindow::NativeCreate()
         return false;
     const DWORD style = XWindowNative::Style(m_attrib);
     const DWORD exStyle = XWindowNative::ExStyle(m_attrib);
-    RECT rc = {(LONG)m_xLeft, (LONG)m_yTop, (LONG)(m_xLeft + m_cx), (LONG)(m_yTop + m_cy)};
+    const XScale scale = XWindowNative::SystemScale();
+    RECT rc = {(LONG)scale.ToScreen(m_xLeft), (LONG)scale.ToScreen(m_yTop),
+               (LONG)scale.ToScreen(m_xLeft + m_cx), (LONG)scale.ToScreen(m_yTop + m_cy)};
     AdjustWindowRectEx(&rc, style, FALSE, exStyle);
     const std::wstring title = QorWiden(m_title);
+    // The sizes that the creation reports are measured before the frame is fitted to the
+    // window's own monitor: the window keeps the place and size it asked for.
+    const long xLeft = m_xLeft, yTop = m_yTop, cx = m_cx, cy = m_cy;
     HWND hWindow = CreateWindowExW(exStyle, L"XWindow", title.c_str(), style, rc.left, rc.top,
                                    rc.right - rc.left, rc.bottom - rc.top, m_hParent, nullptr,
                                    GetModuleHandleW(nullptr), this);
+    m_xLeft = xLeft;
+    m_yTop = yTop;
+    m_cx = cx;
+    m_cy = cy;
     if (!hWindow)
     {
         m_hWindow = nullptr;
@@ -64,7 +73,12 @@ bool XWindow::NativeCreate()
 
 XRect XWindow::NativeMainScreen()
 {
-    return XRect(0, 0, GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    // The primary monitor's work area, without the task bar.
+    RECT area = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const XScale scale = XWindowNative::SystemScale();
+    return XRect((int)scale.FromScreen(area.left), (int)scale.FromScreen(area.top),
+                 (int)scale.FromScreen(area.right) - 1, (int)scale.FromScreen(area.bottom) - 1);
 }
 
 void XWindow::NativeParent()
@@ -151,8 +165,10 @@ bool XWindow::NativeScreenRect(XRect& rc)
     POINT origin = {0, 0};
     if (!GetClientRect(m_hWindow, &content) || !ClientToScreen(m_hWindow, &origin))
         return false;
-    rc = XRect((int)origin.x, (int)origin.y, (int)(origin.x + content.right - 1),
-               (int)(origin.y + content.bottom - 1));
+    const XScale scale = XWindowNative::Scale(m_hWindow);
+    const long left = scale.FromScreen(origin.x), top = scale.FromScreen(origin.y);
+    rc = XRect((int)left, (int)top, (int)(left + scale.FromScreen(content.right)) - 1,
+               (int)(top + scale.FromScreen(content.bottom)) - 1);
     return true;
 }
 
@@ -184,8 +200,10 @@ void XWindow::NativeSizeLimits()
 void XWindow::NativeHideDragFrame()
 {
     // The window draws itself again where the frame was.
-    RECT rc = {m_drag.rcMem.left, m_drag.rcMem.top, m_drag.rcMem.right + 1,
-               m_drag.rcMem.bottom + 1};
+    const XScale scale = XWindowNative::Scale(m_hWindow);
+    RECT rc = {(LONG)scale.ToScreen(m_drag.rcMem.left), (LONG)scale.ToScreen(m_drag.rcMem.top),
+               (LONG)scale.ToScreen(m_drag.rcMem.right + 1),
+               (LONG)scale.ToScreen(m_drag.rcMem.bottom + 1)};
     InvalidateRect(m_hWindow, &rc, FALSE);
     UpdateWindow(m_hWindow);
 }

@@ -12,7 +12,46 @@ namespace
 const wchar_t kClassName[] = L"XWindow";
 // The cursor that SetCursor chose, kept with the window.
 const wchar_t kCursorProperty[] = L"XCursor";
+// The scale in quarters that the window's last WM_DPICHANGED gave.
+const wchar_t kScaleProperty[] = L"XScale";
+// Set while the program itself sizes the frame: the sizes in between are not the user's.
+const wchar_t kFittingProperty[] = L"XFitting";
+
+int ScreenDpi()
+{
+    HDC hdc = GetDC(nullptr);
+    const int dpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 0;
+    if (hdc)
+        ReleaseDC(nullptr, hdc);
+    return dpi > 0 ? dpi : 96;
+}
+
+// GetDpiForWindow came with Windows 10 1607 and is looked up at run time, so that the program
+// still starts on older Windows.
+UINT WindowDpi(HWND hWindow)
+{
+    typedef UINT(WINAPI * GetDpiForWindowProc)(HWND);
+    static const GetDpiForWindowProc s_getDpi =
+        reinterpret_cast<GetDpiForWindowProc>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = s_getDpi ? s_getDpi(hWindow) : 0;
+    return dpi > 0 ? dpi : (UINT)ScreenDpi();
+}
 } // namespace
+
+XScale XWindowNative::Scale(HWND hWindow)
+{
+    if (!hWindow)
+        return XScale();
+    if (HANDLE quarters = GetPropW(hWindow, kScaleProperty))
+        return XScale((int)reinterpret_cast<intptr_t>(quarters));
+    return XScale::OfDpi(WindowDpi(hWindow));
+}
+
+XScale XWindowNative::SystemScale()
+{
+    return XScale::OfDpi(ScreenDpi());
+}
 
 ATOM XWindowNative::RegisterClassOnce()
 {
@@ -55,7 +94,7 @@ DWORD XWindowNative::ExStyle(long attrib)
     return WS_EX_OVERLAPPEDWINDOW;
 }
 
-void XWindowNative::FitFrame(XWindow* pWindow)
+void XWindowNative::PlaceFrame(XWindow* pWindow, long x, long y, long cx, long cy, UINT flags)
 {
     HWND hWindow = pWindow->m_hWindow;
     RECT frame, content;
@@ -68,9 +107,45 @@ void XWindowNative::FitFrame(XWindow* pWindow)
     const long top = origin.y - frame.top;
     const long extraCx = (frame.right - frame.left) - content.right;
     const long extraCy = (frame.bottom - frame.top) - content.bottom;
-    SetWindowPos(hWindow, nullptr, (int)(pWindow->m_xLeft - left), (int)(pWindow->m_yTop - top),
-                 (int)(pWindow->m_cx + extraCx), (int)(pWindow->m_cy + extraCy),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetPropW(hWindow, kFittingProperty, hWindow);
+    SetWindowPos(hWindow, nullptr, (int)(x - left), (int)(y - top), (int)(cx + extraCx),
+                 (int)(cy + extraCy), SWP_NOZORDER | SWP_NOACTIVATE | flags);
+    RemovePropW(hWindow, kFittingProperty);
+    // Once, with the size the window got (limits or the screen may have had their say).
+    pWindow->ResizeControls();
+}
+
+void XWindowNative::FitFrame(XWindow* pWindow)
+{
+    const XScale scale = Scale(pWindow->m_hWindow);
+    PlaceFrame(pWindow, scale.ToScreen(pWindow->m_xLeft), scale.ToScreen(pWindow->m_yTop),
+               scale.ToScreen(pWindow->m_cx), scale.ToScreen(pWindow->m_cy), 0);
+}
+
+void XWindowNative::FitSize(XWindow* pWindow)
+{
+    const XScale scale = Scale(pWindow->m_hWindow);
+    PlaceFrame(pWindow, 0, 0, scale.ToScreen(pWindow->m_cx), scale.ToScreen(pWindow->m_cy),
+               SWP_NOMOVE);
+}
+
+void XWindowNative::DpiChanged(XWindow* pWindow, WPARAM wParam, const RECT* pSuggested)
+{
+    HWND hWindow = pWindow->m_hWindow;
+    const XScale scale = XScale::OfDpi(HIWORD(wParam));
+    SetPropW(hWindow, kScaleProperty, reinterpret_cast<HANDLE>((intptr_t)scale.Quarters()));
+    // The suggested rectangle keeps the window under the pointer that dragged it; the frame
+    // around the content may have changed with the DPI, so the content's size is fitted after.
+    if (pSuggested)
+    {
+        SetPropW(hWindow, kFittingProperty, hWindow);
+        SetWindowPos(hWindow, nullptr, pSuggested->left, pSuggested->top,
+                     pSuggested->right - pSuggested->left, pSuggested->bottom - pSuggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        RemovePropW(hWindow, kFittingProperty);
+    }
+    FitSize(pWindow);
+    InvalidateRect(hWindow, nullptr, FALSE);
 }
 
 long XWindowNative::TranslateVirtualKey(WPARAM key)
@@ -148,8 +223,9 @@ LRESULT CALLBACK XWindowNative::Procedure(HWND hWindow, UINT msg, WPARAM wParam,
 LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     HWND hWindow = pWindow->m_hWindow;
-    const long x = GET_X_LPARAM(lParam);
-    const long y = GET_Y_LPARAM(lParam) - pWindow->m_yOffsetToolbar;
+    const XScale scale = Scale(hWindow);
+    const long x = scale.FromScreen(GET_X_LPARAM(lParam));
+    const long y = scale.FromScreen(GET_Y_LPARAM(lParam)) - pWindow->m_yOffsetToolbar;
     if (msg >= WM_APP && msg <= 0xBFFF)
     {
         pWindow->HandleMessage(msg - WM_APP, (intptr_t)wParam, (intptr_t)lParam);
@@ -179,8 +255,11 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
     }
     case WM_SIZE:
         // A minimised window keeps its controls where they are.
-        if (wParam != SIZE_MINIMIZED)
+        if (wParam != SIZE_MINIMIZED && !GetPropW(hWindow, kFittingProperty))
             pWindow->ResizeControls();
+        return 0;
+    case WM_DPICHANGED:
+        DpiChanged(pWindow, wParam, reinterpret_cast<const RECT*>(lParam));
         return 0;
     case WM_GETMINMAXINFO:
     {
@@ -190,13 +269,13 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
         AdjustWindowRectEx(&frame, Style(pWindow->m_attrib), FALSE, ExStyle(pWindow->m_attrib));
         const long cx = frame.right - frame.left, cy = frame.bottom - frame.top;
         if (pWindow->m_minCx != 100)
-            pInfo->ptMinTrackSize.x = pWindow->m_minCx + cx;
+            pInfo->ptMinTrackSize.x = scale.ToScreen(pWindow->m_minCx) + cx;
         if (pWindow->m_minCy != 100)
-            pInfo->ptMinTrackSize.y = pWindow->m_minCy + cy;
+            pInfo->ptMinTrackSize.y = scale.ToScreen(pWindow->m_minCy) + cy;
         if (pWindow->m_maxCx != 8000)
-            pInfo->ptMaxTrackSize.x = pWindow->m_maxCx + cx;
+            pInfo->ptMaxTrackSize.x = scale.ToScreen(pWindow->m_maxCx) + cx;
         if (pWindow->m_maxCy != 8000)
-            pInfo->ptMaxTrackSize.y = pWindow->m_maxCy + cy;
+            pInfo->ptMaxTrackSize.y = scale.ToScreen(pWindow->m_maxCy) + cy;
         return 0;
     }
     case WM_CLOSE:
@@ -253,8 +332,9 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
         HDROP hDrop = reinterpret_cast<HDROP>(wParam);
         POINT pt;
         DragQueryPoint(hDrop, &pt);
-        pWindow->Drag((int)pt.x, (int)pt.y, 0);
-        pWindow->Drop(hDrop, (int)pt.x, (int)pt.y);
+        const int xDrop = (int)scale.FromScreen(pt.x), yDrop = (int)scale.FromScreen(pt.y);
+        pWindow->Drag(xDrop, yDrop, 0);
+        pWindow->Drop(hDrop, xDrop, yDrop);
         DragFinish(hDrop);
         return 0;
     }
@@ -270,6 +350,7 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
         return 1;
     case WM_DESTROY:
         RemovePropW(hWindow, kCursorProperty);
+        RemovePropW(hWindow, kScaleProperty);
         return 0;
     default:
         break;

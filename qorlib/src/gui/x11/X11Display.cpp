@@ -48,14 +48,39 @@ int IgnoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// An image of the window's size in screen pixels, drawn on in toolkit pixels.
-cairo_surface_t* CreateImage(int cx, int cy, int scale)
+// An image of cx by cy screen pixels, drawn on in toolkit pixels.
+cairo_surface_t* CreateImage(int cx, int cy, double scale)
 {
-    cairo_surface_t* pImage =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx * scale, cy * scale);
+    cairo_surface_t* pImage = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cx, cy);
     if (scale != 1)
         cairo_surface_set_device_scale(pImage, scale, scale);
     return pImage;
+}
+
+// A positive number that is the whole text; 0 otherwise.
+double PositiveNumber(const char* text, bool bWhole)
+{
+    if (!text || !*text)
+        return 0;
+    char* end = nullptr;
+    double value = bWhole ? (double)strtol(text, &end, 10) : strtod(text, &end);
+    return *end == 0 && value > 0 ? value : 0;
+}
+
+double XftDpi(const char* resources)
+{
+    if (!resources)
+        return 0;
+    XrmInitialize();
+    XrmDatabase db = XrmGetStringDatabase(resources);
+    char* type = nullptr;
+    XrmValue value = {};
+    double dpi = 0;
+    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
+        dpi = strtod(value.addr, nullptr);
+    if (db)
+        XrmDestroyDatabase(db);
+    return dpi;
 }
 
 Bool IsTimestamp(Display*, XEvent* ev, XPointer arg)
@@ -66,27 +91,21 @@ Bool IsTimestamp(Display*, XEvent* ev, XPointer arg)
 }
 } // namespace
 
-int X11Display::ChooseScale(const char* gdkScale, const char* resources)
+XScale X11Display::ChooseScale(const char* gdkScale, const char* gdkDpiScale, const char* resources)
 {
-    if (gdkScale && *gdkScale)
-    {
-        char* end = nullptr;
-        long scale = strtol(gdkScale, &end, 10);
-        if (*end == 0 && scale >= 1)
-            return scale >= 2 ? 2 : 1;
-    }
-    if (!resources)
-        return 1;
-    XrmInitialize();
-    XrmDatabase db = XrmGetStringDatabase(resources);
-    char* type = nullptr;
-    XrmValue value = {};
-    double dpi = 0;
-    if (db && XrmGetResource(db, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr)
-        dpi = strtod(value.addr, nullptr);
-    if (db)
-        XrmDestroyDatabase(db);
-    return dpi >= 144 ? 2 : 1;
+    double scale = PositiveNumber(gdkScale, true);
+    if (scale < 1)
+        scale = XftDpi(resources) / 96;
+    if (scale <= 0)
+        scale = 1;
+    if (double dpiScale = PositiveNumber(gdkDpiScale, false))
+        scale *= dpiScale;
+    return XScale::Nearest(scale);
+}
+
+double X11Display::Snap(double v) const
+{
+    return m_scale.ScreenEdge(v) / m_scale.Factor();
 }
 
 X11Display& X11Display::Get()
@@ -96,7 +115,7 @@ X11Display& X11Display::Get()
 }
 
 X11Display::X11Display()
-    : m_pDisplay(nullptr), m_screen(0), m_scale(1), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr),
+    : m_pDisplay(nullptr), m_screen(0), m_scale(), m_wakeFd(-1), m_cursor{}, m_pModal(nullptr),
       m_pMainContext(nullptr)
 {
     m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -117,22 +136,24 @@ X11Display::X11Display()
     m_atomStateModal = XInternAtom(m_pDisplay, "_NET_WM_STATE_MODAL", False);
     m_atomWmPid = XInternAtom(m_pDisplay, "_NET_WM_PID", False);
     m_atomTimestamp = XInternAtom(m_pDisplay, "_QOR_TIMESTAMP", False);
-    m_scale = ChooseScale(getenv("GDK_SCALE"), XResourceManagerString(m_pDisplay));
+    m_scale = ChooseScale(getenv("GDK_SCALE"), getenv("GDK_DPI_SCALE"),
+                          XResourceManagerString(m_pDisplay));
 }
 
 // ---- native windows
 
 void X11Display::Register(HWINDOW hWindow, XWindow* pWindow, int cx, int cy)
 {
-    cairo_surface_t* pImage = CreateImage(cx, cy, m_scale);
+    const int screenCx = (int)ToScreen(cx), screenCy = (int)ToScreen(cy);
+    cairo_surface_t* pImage = CreateImage(screenCx, screenCy, GetScale().Factor());
     cairo_t* cr = cairo_create(pImage);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_t* pScreen = cairo_xlib_surface_create(
-        m_pDisplay, hWindow, DefaultVisual(m_pDisplay, m_screen), cx * m_scale, cy * m_scale);
-    if (m_scale != 1)
-        cairo_surface_set_device_scale(pScreen, m_scale, m_scale);
+        m_pDisplay, hWindow, DefaultVisual(m_pDisplay, m_screen), screenCx, screenCy);
+    if (!GetScale().IsOne())
+        cairo_surface_set_device_scale(pScreen, GetScale().Factor(), GetScale().Factor());
     m_windows[hWindow] = NativeWindow{pWindow, pImage, pScreen, FocusState()};
 }
 
@@ -191,10 +212,11 @@ void X11Display::ResizeImage(HWINDOW hWindow, int cx, int cy)
     if (it == m_windows.end() || cx < 1 || cy < 1)
         return;
     cairo_surface_t* pOld = it->second.pImage;
-    if (cairo_image_surface_get_width(pOld) == cx * m_scale &&
-        cairo_image_surface_get_height(pOld) == cy * m_scale)
+    const int screenCx = (int)ToScreen(cx), screenCy = (int)ToScreen(cy);
+    if (cairo_image_surface_get_width(pOld) == screenCx &&
+        cairo_image_surface_get_height(pOld) == screenCy)
         return;
-    cairo_surface_t* pImage = CreateImage(cx, cy, m_scale);
+    cairo_surface_t* pImage = CreateImage(screenCx, screenCy, GetScale().Factor());
     cairo_t* cr = cairo_create(pImage);
     cairo_set_source_rgb(cr, 1.0, 1.0, 1.0);
     cairo_paint(cr);
@@ -203,7 +225,7 @@ void X11Display::ResizeImage(HWINDOW hWindow, int cx, int cy)
     cairo_destroy(cr);
     cairo_surface_destroy(pOld);
     it->second.pImage = pImage;
-    cairo_xlib_surface_set_size(it->second.pScreen, cx * m_scale, cy * m_scale);
+    cairo_xlib_surface_set_size(it->second.pScreen, screenCx, screenCy);
 }
 
 void X11Display::ShowImage(HWINDOW hWindow, const XRect& rc)
@@ -215,7 +237,10 @@ void X11Display::ShowImage(HWINDOW hWindow, const XRect& rc)
     cairo_t* cr = cairo_create(it->second.pScreen);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, it->second.pImage, 0, 0);
-    cairo_rectangle(cr, rc.left, rc.top, rc.Width(), rc.Height());
+    // Whole screen pixels: a partly covered one would be blended with what the screen shows.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    const double left = Snap(rc.left), top = Snap(rc.top);
+    cairo_rectangle(cr, left, top, Snap(rc.right + 1) - left, Snap(rc.bottom + 1) - top);
     cairo_fill(cr);
     cairo_destroy(cr);
     cairo_surface_flush(it->second.pScreen);

@@ -11,6 +11,7 @@
 
 #include "XGuiTypes.h"
 #include "XRect.h"
+#include "XScale.h"
 
 class X11MainContext;
 class XWindow;
@@ -42,16 +43,18 @@ class X11Display
     Atom m_atomWmPid;
     Atom m_atomTimestamp;
 
-    // Screen pixels per toolkit pixel: 2 on high-DPI screens, else 1. The toolkit and its
-    // windows work in toolkit pixels; the X calls multiply and divide.
-    int GetScale() const { return m_scale; }
-    long ToScreen(long v) const { return v * m_scale; }
-    // Rounds down, so that a point left of or above a window stays outside it.
-    long FromScreen(long v) const { return v >= 0 ? v / m_scale : -((m_scale - 1 - v) / m_scale); }
-    // The scale for a GDK_SCALE value (null when unset) and the server's resource string (null
-    // when none): GDK_SCALE decides when it is a whole number of 1 or more, else Xft.dpi of 144
-    // or more gives 2.
-    static int ChooseScale(const char* gdkScale, const char* resources);
+    // Screen pixels per toolkit pixel, the same for every window. The toolkit and its windows
+    // work in toolkit pixels; the X calls and the drawing convert.
+    XScale GetScale() const { return m_scale; }
+    long ToScreen(long v) const { return m_scale.ToScreen(v); }
+    long FromScreen(long v) const { return m_scale.FromScreen(v); }
+    // A toolkit coordinate moved to the nearest screen pixel edge (as ToScreen rounds), for
+    // Cairo's calls in toolkit units.
+    double Snap(double v) const;
+    // The scale for the values of GDK_SCALE and GDK_DPI_SCALE (null when unset) and the
+    // server's resource string (null when none): GDK_SCALE when it is a whole number of 1 or
+    // more, else Xft.dpi / 96, times GDK_DPI_SCALE when it is a positive number.
+    static XScale ChooseScale(const char* gdkScale, const char* gdkDpiScale, const char* resources);
 
     // What the input handling keeps of a window's keyboard focus.
     struct FocusState
@@ -135,7 +138,7 @@ class X11Display
 
     Display* m_pDisplay;
     int m_screen;
-    int m_scale;
+    XScale m_scale;
     int m_wakeFd;
     std::mutex m_lock;
     std::deque<Message> m_queue;

@@ -13,9 +13,10 @@ void XControl::NativeInvertOutline(const XRect& rc)
         return;
     GC gc = XCreateGC(dpy, hWindow, 0, nullptr);
     XSetFunction(dpy, gc, GXinvert);
-    XDrawRectangle(dpy, hWindow, gc, (int)display.ToScreen(rc.left), (int)display.ToScreen(rc.top),
-                   (unsigned)display.ToScreen(rc.right - rc.left),
-                   (unsigned)display.ToScreen(rc.bottom - rc.top));
+    const long left = display.ToScreen(rc.left), top = display.ToScreen(rc.top);
+    XDrawRectangle(dpy, hWindow, gc, (int)left, (int)top,
+                   (unsigned)(display.ToScreen(rc.right) - left),
+                   (unsigned)(display.ToScreen(rc.bottom) - top));
     XFreeGC(dpy, gc);
     XFlush(dpy);
 }

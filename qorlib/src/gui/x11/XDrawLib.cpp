@@ -8,6 +8,7 @@
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -65,11 +66,13 @@ void KeepOptionsOf(FcPattern* pattern, gpointer)
 }
 
 // Pango's context for every window, made once and used by the drawing thread alone: its own
-// font map (the default one is per thread), the options above, and the four kinds' fonts.
+// font map (the default one is per thread), the options above, and the four kinds' fonts, at
+// their own sizes (which lay text out) and at the screen's scale (which draw it).
 struct TextKit
 {
     PangoContext* context;
     PangoFontDescription* fonts[4];
+    PangoFontDescription* scaledFonts[4];
 };
 
 // Said once when fontconfig gives another face for "Liberation Sans": the other face still draws.
@@ -107,6 +110,10 @@ const TextKit& Kit()
                                                                            : PANGO_WEIGHT_NORMAL);
             pango_font_description_set_absolute_size(font, kFontKinds[kind].size * PANGO_SCALE);
             kit.fonts[kind] = font;
+            kit.scaledFonts[kind] = pango_font_description_copy(font);
+            pango_font_description_set_absolute_size(
+                kit.scaledFonts[kind],
+                kFontKinds[kind].size * X11Display::Get().GetScale().Factor() * PANGO_SCALE);
         }
         SayWhenTheFaceIsMissing(kit.context, kit.fonts[0]);
         return kit;
@@ -163,6 +170,32 @@ void SetSource(cairo_t* cr, XColor c)
     cairo_set_source_rgba(cr, c.red() / 255.0, c.green() / 255.0, c.blue() / 255.0,
                           c.alpha() / 255.0);
 }
+
+// The rectangle of cx by cy at (x, y), its edges on whole screen pixels, so that nothing is
+// blended at scales of 125 % or 150 %. At scale 1 Cairo's own rule, which rounds halves down,
+// keeps the gradients' fractional bands as they have always been drawn.
+void SnappedRectangle(cairo_t* cr, double x, double y, double cx, double cy)
+{
+    const X11Display& display = X11Display::Get();
+    if (display.GetScale().IsOne())
+    {
+        cairo_rectangle(cr, x, y, cx, cy);
+        return;
+    }
+    const double left = display.Snap(x), top = display.Snap(y);
+    cairo_rectangle(cr, left, top, display.Snap(x + cx) - left, display.Snap(y + cy) - top);
+}
+
+// The span [first, end) across a line along toolkit row or column v, in toolkit units, drawn in
+// something whose edges are lo and hi (XScale::LineSpan).
+void LineSpan(int v, int lo, int hi, double* first, double* end)
+{
+    const XScale scale = X11Display::Get().GetScale();
+    long screenFirst, screenEnd;
+    scale.LineSpan(v, lo, hi, &screenFirst, &screenEnd);
+    *first = screenFirst / scale.Factor();
+    *end = screenEnd / scale.Factor();
+}
 } // namespace
 
 XDrawLib::~XDrawLib()
@@ -210,10 +243,10 @@ void XDrawLib::NativeClip(XRect rc)
 {
     // Nothing is drawn outside the pass's rectangle, the part that is shown at Close.
     cairo_reset_clip(m_hDraw);
-    cairo_rectangle(m_hDraw, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height());
+    SnappedRectangle(m_hDraw, m_rcMax.left, m_rcMax.top, m_rcMax.Width(), m_rcMax.Height());
     cairo_clip(m_hDraw);
-    cairo_rectangle(m_hDraw, rc.left + m_rcDraw.left, rc.top + m_rcDraw.top, rc.Width(),
-                    rc.Height());
+    SnappedRectangle(m_hDraw, rc.left + m_rcDraw.left, rc.top + m_rcDraw.top, rc.Width(),
+                     rc.Height());
     cairo_clip(m_hDraw);
 }
 
@@ -267,10 +300,19 @@ void XDrawLib::LineTo(int x, int y)
     }
     // The pixels of the line, both ends included: one rectangle when it is straight, the
     // Bresenham steps otherwise.
-    if (x0 == x1 || y0 == y1)
+    if (y0 == y1)
     {
-        cairo_rectangle(m_hDraw, x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, abs(x1 - x0) + 1,
-                        abs(y1 - y0) + 1);
+        double top, bottom;
+        LineSpan(y0, m_rcDraw.top, m_rcDraw.bottom, &top, &bottom);
+        SnappedRectangle(m_hDraw, std::min(x0, x1), top, abs(x1 - x0) + 1, bottom - top);
+        cairo_fill(m_hDraw);
+        return;
+    }
+    if (x0 == x1)
+    {
+        double left, right;
+        LineSpan(x0, m_rcDraw.left, m_rcDraw.right, &left, &right);
+        SnappedRectangle(m_hDraw, left, std::min(y0, y1), right - left, abs(y1 - y0) + 1);
         cairo_fill(m_hDraw);
         return;
     }
@@ -279,7 +321,7 @@ void XDrawLib::LineTo(int x, int y)
     int err = dx + dy;
     for (;;)
     {
-        cairo_rectangle(m_hDraw, x0, y0, 1, 1);
+        SnappedRectangle(m_hDraw, x0, y0, 1, 1);
         if (x0 == x1 && y0 == y1)
             break;
         int e2 = 2 * err;
@@ -302,7 +344,7 @@ void XDrawLib::FillArea(float x, float y, float cx, float cy, XColor c)
     if (!m_hDraw)
         return;
     SetSource(m_hDraw, c);
-    cairo_rectangle(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, cx, cy);
+    SnappedRectangle(m_hDraw, x + m_rcDraw.left, y + m_rcDraw.top, cx, cy);
     cairo_fill(m_hDraw);
 }
 
@@ -333,10 +375,13 @@ void XDrawLib::DrawRegn(XRegn& regn, XColor c)
 
 void XDrawLib::NativePic(XPic* pic, int x, int y, int cx, int cy)
 {
-    double left = x + m_rcDraw.left;
-    double top = y + m_rcDraw.top;
-    cairo_set_source_surface(m_hDraw, pic->GetHandle(), left, top);
-    cairo_rectangle(m_hDraw, left, top, cx, cy);
+    const X11Display& display = X11Display::Get();
+    const int left = x + m_rcDraw.left, top = y + m_rcDraw.top;
+    cairo_set_source_surface(m_hDraw, pic->GetHandle(), display.Snap(left), display.Snap(top));
+    // The picture's edge pixels repeat into a screen pixel that it covers only in part, which
+    // would otherwise be blended with what lies below.
+    cairo_pattern_set_extend(cairo_get_source(m_hDraw), CAIRO_EXTEND_PAD);
+    SnappedRectangle(m_hDraw, left, top, cx, cy);
     cairo_fill(m_hDraw);
 }
 
@@ -369,18 +414,20 @@ int PixelWidth(PangoLayout* layout)
     return w;
 }
 
-// A character that no font has: an outline as wide as its advance, standing on the baseline.
-void ShowMissing(cairo_t* cr, double x, double baseline, double width, long kind)
+// A character that no font has: an outline as wide as its advance, standing on the baseline;
+// unit is the size of a toolkit pixel.
+void ShowMissing(cairo_t* cr, double x, double baseline, double width, long kind, double unit)
 {
-    double height = kFontKinds[kind].baseline - 1;
+    double height = (kFontKinds[kind].baseline - 1) * unit;
     if (width < 3 || height < 3)
         return;
     cairo_rectangle(cr, x + 1.5, baseline - height + 0.5, width - 3, height - 1);
     cairo_stroke(cr);
 }
 
-// One laid-out line with its logical left at x and its baseline at y, in the current colour.
-void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
+// One laid-out line with its logical left at x and its baseline at y, in the current colour;
+// unit is the size of a toolkit pixel.
+void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind, double unit = 1)
 {
     std::vector<cairo_glyph_t> glyphs;
     for (GSList* run = line->runs; run; run = run->next)
@@ -398,7 +445,7 @@ void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
             if (glyph.glyph == PANGO_GLYPH_EMPTY)
                 ;
             else if (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG || !font)
-                ShowMissing(cr, x, y, width, kind);
+                ShowMissing(cr, x, y, width, kind, unit);
             else
                 glyphs.push_back(cairo_glyph_t{glyph.glyph, gx, gy});
             x += width;
@@ -410,6 +457,35 @@ void ShowLine(cairo_t* cr, PangoLayoutLine* line, double x, double y, long kind)
     }
     cairo_new_path(cr);
 }
+
+// The text of the laid-out line of layout, with its logical left at x and its baseline at y.
+// Above scale 1 it is laid out again in the scaled font, so that its glyphs stand where their
+// advances at that size put them, not where the toolkit pixels' whole advances would; a line
+// that was shortened by an ellipsis is shortened again, to room toolkit pixels.
+void ShowText(cairo_t* cr, PangoLayout* layout, PangoLayoutLine* line, double x, double y,
+              long kind, int room = 0)
+{
+    const XScale scale = X11Display::Get().GetScale();
+    if (scale.IsOne())
+    {
+        ShowLine(cr, line, x, y, kind);
+        return;
+    }
+    const double s = scale.Factor();
+    Layout scaled(pango_layout_new(Kit().context));
+    pango_layout_set_font_description(scaled.get(), Kit().scaledFonts[kind]);
+    pango_layout_set_text(scaled.get(), pango_layout_get_text(layout) + line->start_index,
+                          line->length);
+    if (room > 0 && pango_layout_is_ellipsized(layout))
+    {
+        pango_layout_set_width(scaled.get(), (int)(room * s * PANGO_SCALE));
+        pango_layout_set_ellipsize(scaled.get(), PANGO_ELLIPSIZE_MIDDLE);
+    }
+    cairo_save(cr);
+    cairo_scale(cr, 1 / s, 1 / s);
+    ShowLine(cr, pango_layout_get_line_readonly(scaled.get(), 0), x * s, y * s, kind, s);
+    cairo_restore(cr);
+}
 } // namespace
 
 void XDrawLib::DrawText(const char* text, int x, int y)
@@ -418,8 +494,9 @@ void XDrawLib::DrawText(const char* text, int x, int y)
         return;
     Layout layout = NewLayout(text, m_native.kind);
     SetSource(m_hDraw, m_clrText);
-    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
-             y + m_rcDraw.top + kFontKinds[m_native.kind].baseline, m_native.kind);
+    ShowText(m_hDraw, layout.get(), pango_layout_get_line_readonly(layout.get(), 0),
+             x + m_rcDraw.left, y + m_rcDraw.top + kFontKinds[m_native.kind].baseline,
+             m_native.kind);
 }
 
 XRect XDrawLib::DrawTextSize(const char* text)
@@ -464,8 +541,8 @@ void XDrawLib::DrawText(const char* text, XRect* rc)
     if (!m_hDraw)
         return;
     SetSource(m_hDraw, m_clrText);
-    ShowLine(m_hDraw, pango_layout_get_line_readonly(layout.get(), 0), x + m_rcDraw.left,
-             y + m_rcDraw.top, kind);
+    ShowText(m_hDraw, layout.get(), pango_layout_get_line_readonly(layout.get(), 0),
+             x + m_rcDraw.left, y + m_rcDraw.top, kind, room);
 }
 
 // Lines are broken by the Unicode rules, inside a word only when it does not fit alone (CJK and
@@ -493,7 +570,7 @@ int XDrawLib::NativeTextBox(const char* text, XRect box, bool bDraw)
         {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            ShowLine(m_hDraw, pango_layout_iter_get_line_readonly(iter),
+            ShowText(m_hDraw, layout.get(), pango_layout_iter_get_line_readonly(iter),
                      box.left + 2 + PANGO_PIXELS(logical.x) + m_rcDraw.left, y + m_rcDraw.top,
                      kind);
             y += 16;

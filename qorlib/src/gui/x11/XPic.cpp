@@ -64,27 +64,28 @@ bool XPic::Load(const char* name)
                              : ProgramFolder(path, sizeof path);
     if (!bPath)
         return false;
-    // On a high-DPI screen "name@2x.png", drawn at twice the size, when the program has it.
-    int scale = X11Display::Get().GetScale();
+    // Above scale 1 "name@2x.png", drawn at half its size in pixels (so filtered down or up to
+    // the scale), when the program has it.
+    int density = 1;
     cairo_surface_t* pImage = nullptr;
-    if (scale != 1)
+    if (!X11Display::Get().GetScale().IsOne())
     {
         std::string file = name;
         size_t dot = file.rfind('.');
-        file.insert(dot == std::string::npos ? file.size() : dot,
-                    "@" + std::to_string(scale) + "x");
+        file.insert(dot == std::string::npos ? file.size() : dot, "@2x");
         pImage = LoadPng(path, file.c_str());
         if (pImage)
-            cairo_surface_set_device_scale(pImage, scale, scale);
-        else
-            scale = 1;
+        {
+            density = 2;
+            cairo_surface_set_device_scale(pImage, density, density);
+        }
     }
     if (!pImage)
         pImage = LoadPng(path, name);
     if (!pImage)
         return false;
     m_hPic = pImage;
-    m_cx = cairo_image_surface_get_width(pImage) / scale;
-    m_cy = cairo_image_surface_get_height(pImage) / scale;
+    m_cx = cairo_image_surface_get_width(pImage) / density;
+    m_cy = cairo_image_surface_get_height(pImage) / density;
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -50,6 +51,41 @@ bool ProgramName(std::string& name)
     const std::string path = QorProgramPath();
     name = QorLeafName(path.c_str());
     return !path.empty();
+}
+
+// The 32-bit items of a root window property; empty when it is not set.
+std::vector<long> RootCardinals(Display* dpy, Window root, const char* name, long count)
+{
+    std::vector<long> values;
+    Atom property = XInternAtom(dpy, name, True);
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    if (property != None &&
+        XGetWindowProperty(dpy, root, property, 0, count, False, XA_CARDINAL, &type, &format, &n,
+                           &after, &data) == Success &&
+        data && format == 32)
+        values.assign((long*)data, (long*)data + n);
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// rc less the panels that a desktop keeps along the screen's edges: its part inside the current
+// desktop's work area (_NET_WORKAREA), when a window manager sets one that rc overlaps.
+XRect WithinWorkArea(Display* dpy, Window root, const XRect& rc)
+{
+    const std::vector<long> current = RootCardinals(dpy, root, "_NET_CURRENT_DESKTOP", 1);
+    const long desktop = current.empty() ? 0 : current[0];
+    const std::vector<long> areas = RootCardinals(dpy, root, "_NET_WORKAREA", 4 * (desktop + 1));
+    if (desktop < 0 || areas.size() < (size_t)(4 * (desktop + 1)))
+        return rc;
+    const long* area = &areas[(size_t)(4 * desktop)];
+    XRect within(std::max(rc.left, (int)area[0]), std::max(rc.top, (int)area[1]),
+                 std::min(rc.right, (int)(area[0] + area[2] - 1)),
+                 std::min(rc.bottom, (int)(area[1] + area[3] - 1)));
+    return within.left <= within.right && within.top <= within.bottom ? within : rc;
 }
 
 // Names the window as desktops expect: class, machine and process.
@@ -161,6 +197,7 @@ XRect XWindow::NativeMainScreen()
                    pChosen->y + pChosen->height - 1);
     if (monitors)
         XRRFreeMonitors(monitors);
+    rc = WithinWorkArea(dpy, root, rc);
     return XRect((int)x.FromScreen(rc.left), (int)x.FromScreen(rc.top),
                  (int)x.FromScreen(rc.right + 1) - 1, (int)x.FromScreen(rc.bottom + 1) - 1);
 }

@@ -14,10 +14,12 @@ typedef struct HDROP__* HDROP;
 // What a screen reader reaches through Active Accessibility.
 typedef struct IAccessible* HACCESSIBLE;
 
-// What a drawing pass holds besides its context: the window's context while drawing goes to the
-// memory bitmap, and the objects selected into the bitmap's context with those they replaced.
+// What a drawing pass holds besides its context: the window's scale in quarters (4 is 1), the
+// window's context while drawing goes to the memory bitmap, and the objects selected into the
+// bitmap's context with those they replaced.
 struct XDrawNative
 {
+    int quarters;
     struct HDC__* hSave;
     struct HBITMAP__* hBitmap;
     void* hBitmapOld;
