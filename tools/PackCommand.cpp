@@ -275,10 +275,11 @@ std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectO
 // The loop's length in whole beats as heard, as a number of bars (beats / numerator), said on
 // standard error with a warning when another length was heard almost as well; false when no
 // tempo is heard.
-bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
-                  uint16_t sigNum, uint16_t sigDen, Decimal& bars, PackReport* report)
+bool EstimateBars(const OnsetDetector& detector, const std::vector<uint64_t>& starts,
+                  const char* input, uint64_t frames, uint32_t rate, uint16_t sigNum,
+                  uint16_t sigDen, Decimal& bars, PackReport* report)
 {
-    const TempoReading reading = detector.Tempo(sigNum);
+    const TempoReading reading = detector.Tempo(sigNum, starts);
     if (report)
         report->tempo = reading;
     if (reading.beats == 0)
@@ -415,7 +416,7 @@ int PackLoop(int argc, char** argv, PackReport* report)
             starts = Snapped(starts, detect, frames, audio.Rate());
         if (!o.tempo && !o.bars)
         {
-            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars,
+            if (!EstimateBars(detector, starts, o.input, frames, audio.Rate(), sigNum, sigDen, bars,
                               report))
                 return ToolInputError(kCommand, o.input,
                                       "no tempo can be heard in it; give --tempo or --bars");

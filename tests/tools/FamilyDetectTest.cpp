@@ -120,9 +120,9 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         ASSERT_FALSE(loop.attacks.empty());
         const OnsetDetector detector(loop.audio, kBenchRate);
         EXPECT_EQ(c.heard, detector.Heard());
-        const double f = FMeasure(loop, detector.SliceStarts(DetectSettings()), c.tolerance);
-        EXPECT_GE(f, c.leastF);
-        const TempoReading tempo = detector.Tempo(loop.sigNum);
+        const std::vector<uint64_t> starts = detector.SliceStarts(DetectSettings());
+        EXPECT_GE(FMeasure(loop, starts, c.tolerance), c.leastF);
+        const TempoReading tempo = detector.Tempo(loop.sigNum, starts);
         EXPECT_EQ(uint64_t(loop.beats), tempo.beats) << loop.bpm << " BPM";
     }
 }
