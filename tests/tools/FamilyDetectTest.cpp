@@ -105,9 +105,11 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
     FluidRenderer synth(kSoundFont, kBenchRate);
     ASSERT_TRUE(synth.Ok()) << kSoundFont << " (scripts/bootstrap installs fluid-soundfont-gm)";
     const Case cases[] = {
-        {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.90, Material::Melodic},
-        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.90, Material::Melodic},
-        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.45, Material::Melodic},
+        {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.95, Material::Melodic},
+        // Low notes of a bass, which yin is often unsure of, are notes too.
+        {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.75, Material::Melodic},
+        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.95, Material::Melodic},
+        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.50, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
     };
