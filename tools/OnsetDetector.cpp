@@ -17,9 +17,9 @@ struct AubioDeleter
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
     void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
-    void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
     void operator()(cvec_t* c) const { del_cvec(c); }
     void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
+    void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
@@ -68,6 +68,34 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
         for (uint_t i = 0; i < hop; ++i)
             in->data[i] = at + i < mono.size() ? mono[at + i] : 0.0f;
         step(in.get());
+    }
+}
+
+// Hands `step` the magnitude spectrum of each hop of the audio as aubio's phase vocoder frames
+// it (the `window` frames up to the hop's end, Hann-windowed, silence before the start and
+// after the end), without the phases the vocoder also works out: they cost more than the rest.
+template <class Step>
+void FeedSpectra(const std::vector<float>& audio, uint_t window, uint_t hop, Step step)
+{
+    AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
+    AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
+    AubioPtr<cvec_t> spectrum(new_cvec(window));
+    if (!fft || !frame || !complex || !spectrum)
+        return;
+    std::vector<float> hann(window);
+    for (uint_t i = 0; i < window; ++i)
+        hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
+    for (size_t end = hop; end < audio.size() + hop; end += hop)
+    {
+        for (uint_t i = 0; i < window; ++i)
+        {
+            const size_t at = end + i; // at - window is the frame's place in the audio
+            frame->data[i] =
+                at >= window && at - window < audio.size() ? audio[at - window] * hann[i] : 0.0f;
+        }
+        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
+        aubio_fft_get_norm(complex.get(), spectrum.get());
+        step(spectrum.get());
     }
 }
 
@@ -207,36 +235,31 @@ std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitc
 double OnsetDetector::Flatness() const
 {
     const uint_t hop = 2 * HopFor(m_rate), window = 2 * hop;
-    AubioPtr<aubio_pvoc_t> pvoc(new_aubio_pvoc(window, hop));
-    AubioPtr<cvec_t> spectrum(new_cvec(window));
-    if (!pvoc || !spectrum)
-        return 0;
     const size_t lo = std::max<size_t>(1, size_t(1000.0 * window / m_rate));
-    const size_t hi = std::min<size_t>(spectrum->length, size_t(10000.0 * window / m_rate));
+    const size_t hi = std::min<size_t>(window / 2 + 1, size_t(10000.0 * window / m_rate));
     if (hi <= lo)
         return 0;
     double flat = 0, weights = 0;
-    FeedHops(m_mono, hop, 0,
-             [&](fvec_t* in)
-             {
-                 aubio_pvoc_do(pvoc.get(), in, spectrum.get());
-                 double logs = 0, sum = 0, all = 0;
-                 for (size_t k = 1; k < spectrum->length; ++k)
-                 {
-                     const double power = double(spectrum->norm[k]) * spectrum->norm[k];
-                     all += power;
-                     if (k >= lo && k < hi)
-                     {
-                         logs += std::log(power + 1e-12);
-                         sum += power;
-                     }
-                 }
-                 if (sum <= 1e-9)
-                     return;
-                 const double n = double(hi - lo);
-                 flat += std::exp(logs / n) / (sum / n) * std::sqrt(all);
-                 weights += std::sqrt(all);
-             });
+    FeedSpectra(m_mono, window, hop,
+                [&](const cvec_t* spectrum)
+                {
+                    double logs = 0, sum = 0, all = 0;
+                    for (size_t k = 1; k < spectrum->length; ++k)
+                    {
+                        const double power = double(spectrum->norm[k]) * spectrum->norm[k];
+                        all += power;
+                        if (k >= lo && k < hi)
+                        {
+                            logs += std::log(power + 1e-12);
+                            sum += power;
+                        }
+                    }
+                    if (sum <= 1e-9)
+                        return;
+                    const double n = double(hi - lo);
+                    flat += std::exp(logs / n) / (sum / n) * std::sqrt(all);
+                    weights += std::sqrt(all);
+                });
     return weights > 0 ? flat / weights : 0;
 }
 
@@ -445,11 +468,7 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
 {
     const uint_t hop = HopFor(m_rate);
     const uint_t window = hop * 4;
-    AubioPtr<aubio_pvoc_t> pvoc(new_aubio_pvoc(window, hop));
-    AubioPtr<cvec_t> spectrum(new_cvec(window));
-    if (!pvoc || !spectrum)
-        return {};
-    const size_t bins = std::min<size_t>(spectrum->length, size_t(1500.0 * window / m_rate));
+    const size_t bins = std::min<size_t>(window / 2 + 1, size_t(1500.0 * window / m_rate));
     std::vector<float> previous(bins, 0.0f);
     // The loop's last window before it, so that its start is heard coming from its end, and
     // its first frames after it, for the last centres.
@@ -462,20 +481,19 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
     std::vector<float> envelope;
     size_t at = 0;
     // The analysis window reports a hop late: its centre is half a window after its first frame.
-    FeedHops(wrapped, hop, 0,
-             [&](fvec_t* in)
-             {
-                 aubio_pvoc_do(pvoc.get(), in, spectrum.get());
-                 float flux = 0.0f;
-                 for (size_t k = 0; k < bins; ++k)
-                 {
-                     flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
-                     previous[k] = spectrum->norm[k];
-                 }
-                 const size_t centre = at >= lead ? at - lead : 0;
-                 if (centre >= pre && centre < pre + m_mono.size())
-                     envelope.push_back(flux);
-                 at += hop;
-             });
+    FeedSpectra(wrapped, window, hop,
+                [&](const cvec_t* spectrum)
+                {
+                    float flux = 0.0f;
+                    for (size_t k = 0; k < bins; ++k)
+                    {
+                        flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
+                        previous[k] = spectrum->norm[k];
+                    }
+                    const size_t centre = at >= lead ? at - lead : 0;
+                    if (centre >= pre && centre < pre + m_mono.size())
+                        envelope.push_back(flux);
+                    at += hop;
+                });
     return envelope;
 }
