@@ -19,7 +19,10 @@
 // fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
 // the held-out sets were measured, never to choose a value, on the first working version, on a
 // later one and on the final one, and drums' held-out and fresh also on one more stopped after
-// them. --wav writes a 4-bar drum loop for timing pack itself.
+// them. With drums heard by their noise, notes started at the fine flux's rise and the tempo
+// heard at the slice starts, every held-out set was measured twice, never to choose a value:
+// on the version with all three, and on the final one (the same slices and tempi, less time).
+// --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
 #include "LoopCache.h"
