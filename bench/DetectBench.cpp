@@ -9,7 +9,9 @@
 //   detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]
 //                [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]
 //                [--sensitivity S] [--min-gap MS] [--material drums|melodic] [--wav FILE]
-//                [--verbose]
+//                [--cache FOLDER] [--verbose]
+//
+// --cache keeps the loops fluidsynth played in FOLDER and reads them from there on later runs.
 //
 // The tuning set (seeds 1..N) is what the defaults were chosen on. The held-out sets were not
 // looked at while choosing, each first measured on a finished version: held-out (seeds from
@@ -17,9 +19,13 @@
 // fourth, the band walk back. With the melodic families and the tempo from the grid of beats,
 // the held-out sets were measured, never to choose a value, on the first working version, on a
 // later one and on the final one, and drums' held-out and fresh also on one more stopped after
-// them. --wav writes a 4-bar drum loop for timing pack itself.
+// them. With drums heard by their noise, notes started at the fine flux's rise and the tempo
+// heard at the slice starts, every held-out set was measured twice, never to choose a value:
+// on the version with all three, and on the final one (the same slices and tempi, less time).
+// --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
+#include "LoopCache.h"
 #include "MelodicLoops.h"
 #include "OnsetDetector.h"
 
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -317,7 +324,7 @@ const char kUsage[] =
     "usage: detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]\n"
     "                    [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]\n"
     "                    [--sensitivity S] [--min-gap MS] [--material drums|melodic]\n"
-    "                    [--wav FILE] [--verbose]\n";
+    "                    [--wav FILE] [--cache FOLDER] [--verbose]\n";
 
 struct Family
 {
@@ -330,7 +337,8 @@ const Family kFamilies[] = {
     {"legato", 0.030}, {"layered", 0.010},
 };
 
-// The loop of a seed for a family; drums and layered ones are two bars of the kit.
+// The loop of a seed for a family; drums and layered ones are two bars of the kit. `synth` is
+// only played for the families other than drums.
 BenchLoop MakeFamilyLoop(const std::string& family, const Kit& kit, FluidRenderer& synth,
                          uint32_t seed)
 {
@@ -361,6 +369,7 @@ int main(int argc, char** argv)
     int loops = 100;
     DetectSettings settings;
     std::string wav;
+    std::string cacheFolder;
     bool verbose = false;
     for (int i = 2; i < argc; i += 2)
     {
@@ -393,6 +402,8 @@ int main(int argc, char** argv)
             settings.material = value == "drums" ? Material::Drums : Material::Melodic;
         else if (flag == "--wav")
             wav = value;
+        else if (flag == "--cache")
+            cacheFolder = value;
         else
         {
             fprintf(stderr, "detect_bench: unknown option %s %s\n%s", flag.c_str(), value.c_str(),
@@ -430,20 +441,30 @@ int main(int argc, char** argv)
                 kUsage);
         return 2;
     }
-    FluidRenderer synth(soundFont, kRate);
-    if (family != "drums" && !synth.Ok())
-    {
-        fprintf(stderr, "detect_bench: cannot load the SoundFont %s\n", soundFont.c_str());
-        return 1;
-    }
+    // Loaded only when a loop is not in the cache: the SoundFont takes a while to read.
+    std::unique_ptr<FluidRenderer> synth;
+    const LoopCache cache(family == "drums" ? std::string() : cacheFolder);
     for (int n = 0; n < loops; ++n)
     {
         const uint32_t seed = firstSeed + uint32_t(n);
-        const BenchLoop loop = MakeFamilyLoop(family, kit, synth, seed);
+        const std::string name = family + "-" + std::to_string(seed);
+        BenchLoop loop;
+        if (!cache.Find(name, loop))
+        {
+            if (!synth)
+                synth = std::make_unique<FluidRenderer>(soundFont, kRate);
+            if (family != "drums" && !synth->Ok())
+            {
+                fprintf(stderr, "detect_bench: cannot load the SoundFont %s\n", soundFont.c_str());
+                return 1;
+            }
+            loop = MakeFamilyLoop(family, kit, *synth, seed);
+            cache.Keep(name, loop);
+        }
         const std::clock_t begin = std::clock();
         const OnsetDetector detector(OnsetDetector::MonoMix(Quantised(loop.audio), 1, 16), kRate);
         const std::vector<uint64_t> starts = detector.SliceStarts(settings);
-        const TempoReading tempo = detector.Tempo(loop.sigNum);
+        const TempoReading tempo = detector.Tempo(loop.sigNum, starts);
         score.seconds += double(std::clock() - begin) / CLOCKS_PER_SEC;
         if (verbose)
             printf("loop %u: %d beats at %.0f BPM (%d/4, swing %.2f); heard %s, %llu beats "

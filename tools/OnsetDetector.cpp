@@ -1,5 +1,6 @@
 #include "OnsetDetector.h"
 
+#include "NoteFlux.h"
 #include "TempoEstimator.h"
 
 #include <aubio/aubio.h>
@@ -16,9 +17,9 @@ struct AubioDeleter
     void operator()(fvec_t* v) const { del_fvec(v); }
     void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
     void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
-    void operator()(aubio_pvoc_t* p) const { del_aubio_pvoc(p); }
     void operator()(cvec_t* c) const { del_cvec(c); }
     void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
+    void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
 };
 template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
 
@@ -70,14 +71,48 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
     }
 }
 
+// Hands `step` the magnitude spectrum of each hop of the audio as aubio's phase vocoder frames
+// it (the `window` frames up to the hop's end, Hann-windowed, silence before the start and
+// after the end), without the phases the vocoder also works out: they cost more than the rest.
+template <class Step>
+void FeedSpectra(const std::vector<float>& audio, uint_t window, uint_t hop, Step step)
+{
+    AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
+    AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
+    AubioPtr<cvec_t> spectrum(new_cvec(window));
+    if (!fft || !frame || !complex || !spectrum)
+        return;
+    std::vector<float> hann(window);
+    for (uint_t i = 0; i < window; ++i)
+        hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
+    for (size_t end = hop; end < audio.size() + hop; end += hop)
+    {
+        for (uint_t i = 0; i < window; ++i)
+        {
+            const size_t at = end + i; // at - window is the frame's place in the audio
+            frame->data[i] =
+                at >= window && at - window < audio.size() ? audio[at - window] * hann[i] : 0.0f;
+        }
+        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
+        aubio_fft_get_norm(complex.get(), spectrum.get());
+        step(spectrum.get());
+    }
+}
+
 // Chosen on the tuning set.
 const float kPitchSure = 0.8f;       // yin's confidence from which a pitch is taken
 const double kLineUnderShare = 0.35; // share of hops with a sure pitch: a line under drums
-const double kTonalShare = 0.75;     // share of hops with a sure pitch from which notes are heard
-const size_t kPitchSteadyHops = 3;   // a pitch held this long (in two-hop steps) is a note
-const uint64_t kPitchLagHops = 2;    // how late a steady new pitch is reported, the same way
-const double kNoteGapMs = 70.0;      // the least gap between notes
-const double kPitchNearMs = 60.0;    // a pitch change this near an attack found is that attack
+const double kNoisy = 0.15;        // flatness from which drums are heard: drum loops 0.20 to 0.42,
+                                   // notes of every family up to 0.09
+const size_t kPitchSteadyHops = 3; // a pitch held this long (in two-hop steps) is a note
+const uint64_t kPitchLagHops = 2;  // how late a steady new pitch is reported, the same way
+const double kNoteGapMs = 70.0;    // the least gap between notes
+const double kPitchNearMs = 60.0;  // a pitch change this near an attack found is that attack
+const double kOnsetReachMs = 40.0; // how far before aubio's onset its note may begin
+const double kChangeReachMs = 120.0; // and before a steady new pitch, which yin hears late
+const uint64_t kOnsetAfterMs = 15;   // how far after either the rise may still lie
+const double kRiseShare = 0.2;       // a rise begins where the flux is this share of its peak
+const uint64_t kNoteLeadMs = 3;      // so that a slice never starts inside its attack
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -193,9 +228,44 @@ std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitc
     return changes;
 }
 
+// How much the audio between 1 and 10 kHz sounds like noise: the spectral flatness (geometric
+// over arithmetic mean of the power) of each window, averaged with the windows' loudness as
+// weights. Hats, snares and cymbals are noise there; notes, even low and in chords, are peaks
+// with little between them.
+double OnsetDetector::Flatness() const
+{
+    const uint_t hop = 2 * HopFor(m_rate), window = 2 * hop;
+    const size_t lo = std::max<size_t>(1, size_t(1000.0 * window / m_rate));
+    const size_t hi = std::min<size_t>(window / 2 + 1, size_t(10000.0 * window / m_rate));
+    if (hi <= lo)
+        return 0;
+    double flat = 0, weights = 0;
+    FeedSpectra(m_mono, window, hop,
+                [&](const cvec_t* spectrum)
+                {
+                    double logs = 0, sum = 0, all = 0;
+                    for (size_t k = 1; k < spectrum->length; ++k)
+                    {
+                        const double power = double(spectrum->norm[k]) * spectrum->norm[k];
+                        all += power;
+                        if (k >= lo && k < hi)
+                        {
+                            logs += std::log(power + 1e-12);
+                            sum += power;
+                        }
+                    }
+                    if (sum <= 1e-9)
+                        return;
+                    const double n = double(hi - lo);
+                    flat += std::exp(logs / n) / (sum / n) * std::sqrt(all);
+                    weights += std::sqrt(all);
+                });
+    return weights > 0 ? flat / weights : 0;
+}
+
 Material OnsetDetector::Heard() const
 {
-    return PitchedShare(Pitches()) >= kTonalShare ? Material::Melodic : Material::Drums;
+    return Flatness() >= kNoisy ? Material::Drums : Material::Melodic;
 }
 
 double OnsetDetector::PitchedShare(const std::vector<float>& pitches)
@@ -211,9 +281,9 @@ double OnsetDetector::PitchedShare(const std::vector<float>& pitches)
 // Then back from there for as long as the high frequencies (the sample-to-sample steps) stay
 // above what sounded 20 to 30 ms before it: a hit's first click or a hat's first touch may be
 // quieter than the decay it sounds over, but it is brighter. Then, in the bands asked for,
-// earlier still where the low-mid and then the low band rise (see BandRise): a pedalled hat's foot or a kick's first push
-// is dark and faint, heard only there. Less 4 ms of lead, so that the start never falls after the
-// transient. Never before `lower`.
+// earlier still where the low-mid and then the low band rise (see BandRise): a pedalled hat's foot
+// or a kick's first push is dark and faint, heard only there. Less 4 ms of lead, so that the start
+// never falls after the transient. Never before `lower`.
 uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, Bands bands) const
 {
     const uint64_t n = m_mono.size();
@@ -302,7 +372,7 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
         pitches = Pitches();
     const double pitched = PitchedShare(pitches);
     const bool melodic = settings.material == Material::Melodic ||
-                         (settings.material == Material::Heard && pitched >= kTonalShare);
+                         (settings.material == Material::Heard && Heard() == Material::Melodic);
     // A note's low band swells from the note before it, so only drums are walked back to a dark
     // first push; a line under the drums swells in the low-mid band too.
     const Bands bands = melodic                      ? Bands::None
@@ -315,12 +385,17 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     const uint64_t gap = uint64_t(used.minGapMs * m_rate / 1000.0);
     std::vector<uint64_t> onsets = AubioOnsets(used, melodic);
     std::vector<uint64_t> changes;
+    std::unique_ptr<NoteFlux> flux;
     if (melodic)
+    {
         changes = PitchChanges(pitches);
+        flux = std::make_unique<NoteFlux>(m_mono, m_rate);
+    }
     for (uint64_t onset : onsets)
     {
         const uint64_t lower = starts.size() == 1 ? 0 : starts.back() + gap / 2;
-        const uint64_t start = AttackStart(onset, lower, bands);
+        const uint64_t start = melodic ? NoteStart(*flux, onset, kOnsetReachMs, lower)
+                                       : AttackStart(onset, lower, bands);
         // A hit at the very beginning is the first slice; hits closer than the gap are one.
         if (start >= starts.back() + std::max<uint64_t>(gap, 1) && start < m_mono.size())
             starts.push_back(start);
@@ -330,23 +405,60 @@ std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings)
     std::vector<uint64_t> added;
     for (uint64_t change : changes)
     {
-        const auto after = std::lower_bound(starts.begin(), starts.end(), change);
-        const bool apart = (after == starts.end() || *after - change > near) &&
-                           (after == starts.begin() || change - *(after - 1) > near);
-        if (apart && change < m_mono.size())
-            added.push_back(change);
+        const auto before = std::upper_bound(starts.begin(), starts.end(), change);
+        const uint64_t at = NoteStart(*flux, change, kChangeReachMs, *(before - 1) + gap / 2);
+        const auto after = std::lower_bound(starts.begin(), starts.end(), at);
+        const bool apart = (after == starts.end() || *after - at > near) &&
+                           (after == starts.begin() || at - *(after - 1) > near);
+        if (apart && at < m_mono.size() && (added.empty() || at > added.back() + near))
+            added.push_back(at);
     }
     starts.insert(starts.end(), added.begin(), added.end());
     std::sort(starts.begin(), starts.end());
     return starts;
 }
 
-TempoReading OnsetDetector::Tempo(int beatsPerBar) const
+// Where the note heard near `at` begins: the start of the largest rise of the fine flux from
+// `reachMs` before it to a little after, less a little lead. A rise that never falls back
+// between it and `lower` (the last note) leads back to `lower`, where the gap drops it: no new
+// note began.
+uint64_t OnsetDetector::NoteStart(const NoteFlux& flux, uint64_t at, double reachMs,
+                                  uint64_t lower) const
+{
+    const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
+    const uint64_t reach = uint64_t(reachMs * double(ms));
+    const uint64_t rise =
+        flux.RiseStart(at > reach ? at - reach : 0, at + kOnsetAfterMs * ms, lower, kRiseShare);
+    const uint64_t lead = kNoteLeadMs * ms;
+    return std::max(lower, rise > lead ? rise - lead : 0);
+}
+
+TempoReading OnsetDetector::Tempo(int beatsPerBar, const std::vector<uint64_t>& starts) const
 {
     if (m_mono.empty())
         return TempoReading();
-    const TempoEstimator estimator(FluxEnvelope(), double(m_mono.size()) / m_rate);
+    const TempoEstimator estimator(StartsEnvelope(starts), double(m_mono.size()) / m_rate);
     return estimator.Estimate(beatsPerBar);
+}
+
+// The flux envelope (FluxEnvelope) only at the slice starts, each with the strongest flux of
+// the 80 ms after it: as sharp for a slow note as for a hit, where the envelope of a string's
+// or a pad's swell spreads over a whole beat.
+std::vector<float> OnsetDetector::StartsEnvelope(const std::vector<uint64_t>& starts) const
+{
+    const std::vector<float> envelope = FluxEnvelope();
+    std::vector<float> sharp(envelope.size(), 0.0f);
+    if (envelope.empty())
+        return sharp;
+    const double hop = double(m_mono.size()) / double(envelope.size());
+    const size_t reach = size_t(0.080 * m_rate / hop) + 1;
+    for (uint64_t start : starts)
+    {
+        const size_t i = std::min(envelope.size() - 1, size_t(double(start) / hop));
+        const auto end = envelope.begin() + long(std::min(envelope.size(), i + reach));
+        sharp[i] = std::max(sharp[i], *std::max_element(envelope.begin() + long(i), end));
+    }
+    return sharp;
 }
 
 // The spectral flux below 1.5 kHz of the loop, one value a hop, as the loop sounds when played
@@ -356,11 +468,7 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
 {
     const uint_t hop = HopFor(m_rate);
     const uint_t window = hop * 4;
-    AubioPtr<aubio_pvoc_t> pvoc(new_aubio_pvoc(window, hop));
-    AubioPtr<cvec_t> spectrum(new_cvec(window));
-    if (!pvoc || !spectrum)
-        return {};
-    const size_t bins = std::min<size_t>(spectrum->length, size_t(1500.0 * window / m_rate));
+    const size_t bins = std::min<size_t>(window / 2 + 1, size_t(1500.0 * window / m_rate));
     std::vector<float> previous(bins, 0.0f);
     // The loop's last window before it, so that its start is heard coming from its end, and
     // its first frames after it, for the last centres.
@@ -373,20 +481,19 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
     std::vector<float> envelope;
     size_t at = 0;
     // The analysis window reports a hop late: its centre is half a window after its first frame.
-    FeedHops(wrapped, hop, 0,
-             [&](fvec_t* in)
-             {
-                 aubio_pvoc_do(pvoc.get(), in, spectrum.get());
-                 float flux = 0.0f;
-                 for (size_t k = 0; k < bins; ++k)
-                 {
-                     flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
-                     previous[k] = spectrum->norm[k];
-                 }
-                 const size_t centre = at >= lead ? at - lead : 0;
-                 if (centre >= pre && centre < pre + m_mono.size())
-                     envelope.push_back(flux);
-                 at += hop;
-             });
+    FeedSpectra(wrapped, window, hop,
+                [&](const cvec_t* spectrum)
+                {
+                    float flux = 0.0f;
+                    for (size_t k = 0; k < bins; ++k)
+                    {
+                        flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
+                        previous[k] = spectrum->norm[k];
+                    }
+                    const size_t centre = at >= lead ? at - lead : 0;
+                    if (centre >= pre && centre < pre + m_mono.size())
+                        envelope.push_back(flux);
+                    at += hop;
+                });
     return envelope;
 }

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <vector>
 
+class NoteFlux;
+
 // What the audio is, as far as slicing goes: hits that decay (drums) or notes with pitch.
 enum class Material
 {
@@ -39,20 +41,24 @@ class OnsetDetector
     // slices cover the whole loop.
     std::vector<uint64_t> SliceStarts(const DetectSettings& settings) const;
 
-    // Whether the audio sounds like drums or like notes: notes when most of it has a clear pitch.
+    // Whether the audio sounds like drums or like notes: drums when its highs sound like noise.
     Material Heard() const;
 
-    // The loop's length in whole beats (beatsPerBar to the bar) and so its tempo.
-    TempoReading Tempo(int beatsPerBar) const;
+    // The loop's length in whole beats (beatsPerBar to the bar) and so its tempo, heard from
+    // the onsets at `starts` (SliceStarts).
+    TempoReading Tempo(int beatsPerBar, const std::vector<uint64_t>& starts) const;
 
     // Interleaved integer samples of `bits` bits mixed to one channel of full scale 1.0.
     static std::vector<float> MonoMix(const std::vector<int32_t>& samples, int channels, int bits);
 
   private:
     std::vector<float> FluxEnvelope() const;
+    std::vector<float> StartsEnvelope(const std::vector<uint64_t>& starts) const;
+    uint64_t NoteStart(const NoteFlux& flux, uint64_t at, double reachMs, uint64_t lower) const;
     std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
     std::vector<float> Pitches() const;
     static double PitchedShare(const std::vector<float>& pitches);
+    double Flatness() const;
     std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
     // Which bands AttackStart looks in for a rise before the bright part.
     enum class Bands

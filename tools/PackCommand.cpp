@@ -42,7 +42,8 @@ const char kHelp[] =
     "  --min-gap MS        no two slices closer than MS milliseconds, default 30\n"
     "  --material M        drums: slices at hits (the spectrum's and the level's rise);\n"
     "                      melodic: at notes (the complex spectrum, the level and changes of\n"
-    "                      pitch). Default: chosen by how much of the audio has a clear pitch\n"
+    "                      pitch). Default: drums when the highs sound like noise (hats,\n"
+    "                      snares, cymbals), else melodic\n"
     "  --snap MS           with --detect and --grid N: a slice within MS milliseconds of one\n"
     "                      of the N grid lines moves onto it (default 15)\n"
     "  --name, --copyright, --url TEXT\n"
@@ -275,10 +276,11 @@ std::vector<uint64_t> Snapped(const std::vector<uint64_t>& starts, const DetectO
 // The loop's length in whole beats as heard, as a number of bars (beats / numerator), said on
 // standard error with a warning when another length was heard almost as well; false when no
 // tempo is heard.
-bool EstimateBars(const OnsetDetector& detector, const char* input, uint64_t frames, uint32_t rate,
-                  uint16_t sigNum, uint16_t sigDen, Decimal& bars, PackReport* report)
+bool EstimateBars(const OnsetDetector& detector, const std::vector<uint64_t>& starts,
+                  const char* input, uint64_t frames, uint32_t rate, uint16_t sigNum,
+                  uint16_t sigDen, Decimal& bars, PackReport* report)
 {
-    const TempoReading reading = detector.Tempo(sigNum);
+    const TempoReading reading = detector.Tempo(sigNum, starts);
     if (report)
         report->tempo = reading;
     if (reading.beats == 0)
@@ -415,7 +417,7 @@ int PackLoop(int argc, char** argv, PackReport* report)
             starts = Snapped(starts, detect, frames, audio.Rate());
         if (!o.tempo && !o.bars)
         {
-            if (!EstimateBars(detector, o.input, frames, audio.Rate(), sigNum, sigDen, bars,
+            if (!EstimateBars(detector, starts, o.input, frames, audio.Rate(), sigNum, sigDen, bars,
                               report))
                 return ToolInputError(kCommand, o.input,
                                       "no tempo can be heard in it; give --tempo or --bars");

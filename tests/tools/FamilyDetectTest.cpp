@@ -105,9 +105,11 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
     FluidRenderer synth(kSoundFont, kBenchRate);
     ASSERT_TRUE(synth.Ok()) << kSoundFont << " (scripts/bootstrap installs fluid-soundfont-gm)";
     const Case cases[] = {
-        {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.90, Material::Melodic},
-        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.90, Material::Melodic},
-        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.45, Material::Melodic},
+        {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.95, Material::Melodic},
+        // Low notes of a bass, which yin is often unsure of, are notes too.
+        {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.75, Material::Melodic},
+        {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.95, Material::Melodic},
+        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.50, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
     };
@@ -120,9 +122,9 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         ASSERT_FALSE(loop.attacks.empty());
         const OnsetDetector detector(loop.audio, kBenchRate);
         EXPECT_EQ(c.heard, detector.Heard());
-        const double f = FMeasure(loop, detector.SliceStarts(DetectSettings()), c.tolerance);
-        EXPECT_GE(f, c.leastF);
-        const TempoReading tempo = detector.Tempo(loop.sigNum);
+        const std::vector<uint64_t> starts = detector.SliceStarts(DetectSettings());
+        EXPECT_GE(FMeasure(loop, starts, c.tolerance), c.leastF);
+        const TempoReading tempo = detector.Tempo(loop.sigNum, starts);
         EXPECT_EQ(uint64_t(loop.beats), tempo.beats) << loop.bpm << " BPM";
     }
 }
