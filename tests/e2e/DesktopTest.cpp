@@ -378,7 +378,10 @@ TEST_F(DesktopTest, TheKeyboardAloneInstallsAndDeclinesUnderTheWindowManager)
             Type(key);
         if (c.done)
         {
-            // The last page: the licence box gone, "Done" in the right button's place.
+            // The last page: the licence box gone, "Done" in the right button's place. The
+            // library first: as the licence page gives way to the running page, the licence box
+            // is gone for a moment while "Accept" is still there.
+            EXPECT_TRUE(run.WaitUntil([&] { return Installed(run); }));
             EXPECT_TRUE(run.WaitForScreen(
                 main,
                 [](const Image& image)
