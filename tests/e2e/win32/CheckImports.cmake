@@ -2,7 +2,7 @@
 # the C and C++ runtimes, winpthreads and zlib must be linked in. OBJDUMP lists the imports.
 cmake_policy(SET CMP0057 NEW) # IN_LIST
 set(windows_dlls kernel32.dll msvcrt.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll
-    oleaut32.dll comctl32.dll comdlg32.dll shlwapi.dll version.dll)
+    oleaut32.dll oleacc.dll comctl32.dll comdlg32.dll shlwapi.dll version.dll)
 file(GLOB binaries ${FOLDER}/*.exe ${FOLDER}/*.dll)
 if(NOT binaries)
   message(FATAL_ERROR "nothing to check in ${FOLDER}")
