@@ -972,6 +972,25 @@ std::string CancelledLog(const InstallerRun& run)
     return expected;
 }
 
+// After the end of a held run: the window goes at once, the loop being converted is finished
+// first, and the program ends with the cancel logged.
+void ExpectCancelled(InstallerRun& run, const HeldRun& held)
+{
+    EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
+    EXPECT_TRUE(run.IsRunning());
+    fs::remove(held.held);
+    EXPECT_EQ(0, run.WaitExit());
+
+    EXPECT_EQ(CancelledLog(run), run.LogText());
+    // Suite A is complete for the loop written; B was never begun.
+    Product written = held.product;
+    written.suites.pop_back();
+    written.suites[0].items.pop_back();
+    ExpectLibrary(run, written);
+    for (const std::string& path : Tree(run.Support()))
+        EXPECT_EQ(std::string::npos, path.find(kTempSuffix)) << path;
+}
+
 TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
 {
     const Ending endings[] = {
@@ -1023,20 +1042,7 @@ TEST_F(InstallerTest, TheRunEndedFromOutsideCancelsCleanly)
         }
 
         ending.end(run);
-        // The window goes at once; the loop being converted is finished first.
-        EXPECT_TRUE(run.WaitUntil([&] { return !run.IsShown(run.MainWindow()); }));
-        EXPECT_TRUE(run.IsRunning());
-        fs::remove(held.held);
-        EXPECT_EQ(0, run.WaitExit());
-
-        EXPECT_EQ(CancelledLog(run), run.LogText());
-        // Suite A is complete for the loop written; B was never begun.
-        Product written = held.product;
-        written.suites.pop_back();
-        written.suites[0].items.pop_back();
-        ExpectLibrary(run, written);
-        for (const std::string& path : Tree(run.Support()))
-            EXPECT_EQ(std::string::npos, path.find(kTempSuffix)) << path;
+        ExpectCancelled(run, held);
     }
 }
 
@@ -1678,6 +1684,32 @@ TEST_F(InstallerTest, TheAccessibilityLayerAloneDeclines)
     EXPECT_EQ(0, run.WaitExit());
     EXPECT_EQ(LoadLog(run, product), run.LogText());
     EXPECT_FALSE(fs::exists(run.Library() + product.name));
+}
+
+TEST_F(InstallerTest, TheAccessibilityLayerAloneCancelsARun)
+{
+    AccessibilityBus bus;
+    ASSERT_FALSE(bus.Address().empty()) << "no session bus";
+    InstallerRun& run = NewRun();
+    run.SetEnv("DBUS_SESSION_BUS_ADDRESS", bus.Address());
+    HeldRun held = StartHeld(run);
+    ASSERT_TRUE(run.Start()) << run.Stderr();
+    ExpectPage(LicencePage(held.product));
+    // Missing when the script was read, there but held when the run reaches it.
+    run.WriteFile("Loops/gone.rx2", "HOLD");
+    ExpectDriver(run, bus, "accept",
+                 Json({{"title", "Tessary RMX Installer"},
+                       {"licence", held.product.licence},
+                       {"url", "https://www.tessary.com"},
+                       {"decline", "Decline"},
+                       {"accept", "Accept"}}));
+    ASSERT_TRUE(run.WaitUntil([&] { return held.InHeldLoop(run) || !run.IsRunning(); }));
+    ASSERT_TRUE(held.InHeldLoop(run));
+    // The running page has no button: the frame's own action is the close box.
+    ExpectDriver(run, bus, "close",
+                 Json({{"title", "Tessary RMX Installer"}, {"status", "Installing Kit..."}}));
+    ExpectCancelled(run, held);
+    EXPECT_EQ("", run.Stderr());
 }
 
 TEST_F(InstallerTest, TheAccessibilityLayerAloneAnswersTheFatalBox)

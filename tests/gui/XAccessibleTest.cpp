@@ -204,6 +204,44 @@ TEST_F(AccessibleTest, FocusGoesOnlyToTabStops)
     EXPECT_EQ(pDecline, window.GetFocus());
 }
 
+TEST(XAccessible, AWindowWithACloseBoxClosesThroughItsActionLaterOnItsThread)
+{
+    const struct
+    {
+        const char* what;
+        long attrib;
+        bool bAction;
+    } cases[] = {
+        {"close box", XWindow::kCloseBox, true},
+        {"none", 0, false},
+        {"a plain window with a close box", XWindow::kPlain | XWindow::kCloseBox, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestWindow window(c.attrib);
+        window.Show();
+        Pump();
+        window.log.clear();
+        XAccessible* p = window.GetAccessible();
+        EXPECT_EQ(c.bAction, p->HasAction());
+        EXPECT_EQ("", p->GetMnemonic());
+        EXPECT_EQ(c.bAction, p->DoAction());
+        // Not inside the reader's call: what OnClose opens runs from the window's loop.
+        EXPECT_TRUE(window.log.empty());
+        EXPECT_TRUE(window.IsShown());
+        Pump();
+        EXPECT_EQ(c.bAction ? Log{"close"} : Log{}, window.log);
+        EXPECT_EQ(!c.bAction, window.IsShown());
+        // Closed, or never shown: nothing to close.
+        window.log.clear();
+        window.Hide();
+        EXPECT_FALSE(p->DoAction());
+        Pump();
+        EXPECT_TRUE(window.log.empty());
+    }
+}
+
 TEST(XAccessible, AnAlertIsNamedByItsTitleAndDescribedByItsMessage)
 {
     XAlert alert(460, 120);

@@ -86,7 +86,7 @@ std::string XAccessible::GetUrl() const
 
 std::string XAccessible::GetMnemonic() const
 {
-    if (!HasAction())
+    if (!m_pControl || !HasAction())
         return std::string();
     std::lock_guard<std::recursive_mutex> lock(m_pControl->GetStateLock());
     const XMnemonic mnemonic(m_pControl->GetLabel());
@@ -95,11 +95,20 @@ std::string XAccessible::GetMnemonic() const
 
 bool XAccessible::HasAction() const
 {
-    return m_pControl && m_pControl->HasAccessibleAction();
+    if (!m_pControl)
+        return (m_pWindow->GetAttrib() & XWindow::kCloseBox) != 0;
+    return m_pControl->HasAccessibleAction();
 }
 
 bool XAccessible::DoAction()
 {
+    if (!m_pControl)
+    {
+        if (!HasAction() || !m_pWindow->IsShown())
+            return false;
+        XMessenger::PostWindowMsg(m_pWindow->GetHandle(), kMsgAccessible, kClose, 0);
+        return true;
+    }
     const unsigned need = kVisible | kEnabled;
     if (!HasAction() || (GetStates() & need) != need)
         return false;

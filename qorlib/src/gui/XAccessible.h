@@ -39,12 +39,13 @@ class XAccessible
         kModal = 128
     };
     // The toolkit's window message that carries a change or an action to the window's thread:
-    // wParam kChanged or kAction, lParam the control.
+    // wParam kChanged or kAction with lParam the control, or kClose for the window's own action.
     enum
     {
         kMsgAccessible = 4094,
         kChanged = 1,
-        kAction = 2
+        kAction = 2,
+        kClose = 3
     };
 
     explicit XAccessible(XWindow* pWindow);
@@ -66,11 +67,12 @@ class XAccessible
     std::string GetUrl() const;
     // The mnemonic letter of the label ("a" for "&Accept"); empty without one.
     std::string GetMnemonic() const;
-    // Whether the control has a default action, which does what a click does.
+    // Whether it has a default action: a control's does what a click does, a window's (when it
+    // has a close box) what its close box does.
     bool HasAction() const;
-    // Has the window's thread press the control when it next takes its messages, so that a box
-    // that the press opens does not run inside the platform's call; false when the control has
-    // no action or cannot take it now (hidden or disabled).
+    // Has the window's thread do the action when it next takes its messages, so that a box that
+    // it opens does not run inside the platform's call; false when there is no action or it
+    // cannot be taken now (a hidden or disabled control, a hidden window).
     bool DoAction();
     // Gives the control the keyboard focus, as Tab does; false when it cannot take it.
     bool Focus();

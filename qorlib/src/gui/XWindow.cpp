@@ -461,6 +461,11 @@ void XWindow::HandleMessage(unsigned long dwId, intptr_t wParam, intptr_t lParam
             Redraw(pControl);
         return;
     }
+    if (dwId == XAccessible::kMsgAccessible && wParam == XAccessible::kClose)
+    {
+        NativeCloseBox();
+        return;
+    }
     if (dwId == XAccessible::kMsgAccessible)
     {
         // As for the redraw: a control destroyed since the post is no longer in the tree.

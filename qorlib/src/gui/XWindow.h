@@ -127,9 +127,7 @@ class XWindow : public XNode
     bool ShowModal(HWINDOW hParent);
     void Hide();
     // Saves the position, calls OnClose, ends a modal run with bReturn and hides the window.
-    // The close box differs: on X11 it closes with true and then destroys the native window
-    // (a later Show makes a new one), and is ignored without attribute kCloseBox; on Windows,
-    // where a framed window always has one, it closes with false and keeps the native window.
+    // The close box (and the window's accessible action) goes through NativeCloseBox instead.
     void Close(bool bReturn);
     void Select() {}
     bool IsModal() const { return m_bModal; }
@@ -233,6 +231,12 @@ class XWindow : public XNode
     bool NativeCreate();
     // Shows the created window in front with the keyboard focus and has it drawn.
     void NativeShow();
+    // What the close box does, for the window manager's close and the accessible action: on X11
+    // it closes with true and then destroys the native window (a later Show makes a new one),
+    // and is ignored without attribute kCloseBox or while another window is modal; on Windows,
+    // where a framed window always has one, it closes with false and keeps the native window,
+    // and is ignored while a modal window has disabled it.
+    void NativeCloseBox();
     // The content bounds on the screen; false when the platform cannot say.
     bool NativeScreenRect(XRect& rc);
     // The main screen's area in screen coordinates, right and bottom inclusive.

@@ -3,11 +3,12 @@
 
 Usage: AccessibilityDriver.py CASE PID EXPECTED_JSON
 
-CASE is install, decline or fatal; PID the installer's process; EXPECTED_JSON what the
-accessible tree must show (title, licence, button labels, the last page's status line, or the
-box's title, message and button). Checks what a screen reader finds, presses the buttons only
-through their accessible action, prints what failed on standard error and ends with status 1 on
-any failure, 0 otherwise.
+CASE is install, decline, accept (the licence page's Accept alone), close (the running page
+closed through the frame's action) or fatal; PID the installer's process; EXPECTED_JSON what the
+accessible tree must show (title, licence, button labels, the last page's status line, the
+running page's status line, or the box's title, message and button). Checks what a screen reader
+finds, presses the buttons and closes the frame only through their accessible actions, prints
+what failed on standard error and ends with status 1 on any failure, 0 otherwise.
 """
 import json
 import sys
@@ -172,6 +173,29 @@ def decline(app, expected):
         press(button(frame, expected["decline"]))
 
 
+def accept(app, expected):
+    frame = wait_for(lambda: window(app, pyatspi.ROLE_FRAME), "the frame")
+    if frame:
+        check_licence_page(frame, expected)
+        press(button(frame, expected["accept"]))
+
+
+def close(app, expected):
+    frame = wait_for(lambda: window(app, pyatspi.ROLE_FRAME), "the frame")
+    if not frame:
+        return
+    check(frame.name == expected["title"], "frame named %r" % frame.name)
+    label = find_all(frame, pyatspi.ROLE_LABEL)[0]
+    check(wait_for(lambda: label.clear_cache() or label.name == expected["status"],
+                   "the running page's status line"),
+          "status line %r" % label.name)
+    buttons = [b for b in find_all(frame, pyatspi.ROLE_PUSH_BUTTON) if showing(b)]
+    check(not buttons, "no button on the running page, not %r" % [b.name for b in buttons])
+    action = frame.queryAction()
+    check(action.nActions == 1 and action.getName(0) == "close", "the frame's one action 'close'")
+    check(action.doAction(0), "the frame's close is taken")
+
+
 def fatal(app, expected):
     alert = wait_for(lambda: window(app, pyatspi.ROLE_ALERT), "the box")
     if not alert:
@@ -192,7 +216,9 @@ def main():
         pyatspi.Registry.registerEventListener(on_event, name)
     app = wait_for(lambda: find_app(pid), "the installer on the accessibility bus")
     if app:
-        {"install": install, "decline": decline, "fatal": fatal}[case](app, expected)
+        cases = {"install": install, "decline": decline, "accept": accept, "close": close,
+                 "fatal": fatal}
+        cases[case](app, expected)
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0

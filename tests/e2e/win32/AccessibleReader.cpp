@@ -1,12 +1,14 @@
 // What a screen reader does on Windows, from a process of its own: the toolkit's shown windows
 // through AccessibleObjectFromWindow, their trees of roles and names, and a push button pressed
-// through its default action. Run under wine by InstallerEndToEnd.sh:
+// or the window closed through its default action. Run under wine by InstallerEndToEnd.sh:
 //
 //     win32_accessible_reader press ROLE TITLE LABEL
+//     win32_accessible_reader close ROLE TITLE
 //
-// finds the shown window whose object has ROLE ("client" or "alert") and the name TITLE, checks
-// that a push button named LABEL is in its tree with the default action "Press", and presses it.
-// Prints the tree; exit status 0 when pressed, 1 otherwise.
+// finds the shown window whose object has ROLE ("client" or "alert") and the name TITLE; press
+// checks that a push button named LABEL is in its tree with the default action "Press" and
+// presses it, close checks that the window's own default action is "Close" and does it. Prints
+// the tree; exit status 0 when done, 1 otherwise.
 #include <windows.h>
 
 #include <oleacc.h>
@@ -95,7 +97,8 @@ std::vector<HWND> ShownWindows()
     return windows;
 }
 
-int Press(long role, const std::string& title, const std::string& label)
+// The object of the shown window with that role and name (referenced), or null.
+IAccessible* WindowObject(long role, const std::string& title)
 {
     for (HWND hWindow : ShownWindows())
     {
@@ -103,31 +106,61 @@ int Press(long role, const std::string& title, const std::string& label)
         if (AccessibleObjectFromWindow(hWindow, (DWORD)OBJID_CLIENT, __uuidof(IAccessible),
                                        reinterpret_cast<void**>(&pWindow)) != S_OK)
             continue;
-        IAccessible* pButton = nullptr;
         if (Role(pWindow) == role && Text(&IAccessible::get_accName, pWindow) == title)
-            pButton = Walk(pWindow, label, 0);
+            return pWindow;
         pWindow->Release();
-        if (!pButton)
-            continue;
-        const HRESULT hr = pButton->accDoDefaultAction(Self());
-        pButton->Release();
-        return hr == S_OK ? 0 : 1;
     }
-    fprintf(stderr, "no shown window \"%s\" with a button \"%s\"\n", title.c_str(), label.c_str());
-    return 1;
+    fprintf(stderr, "no shown window \"%s\"\n", title.c_str());
+    return nullptr;
+}
+
+int Press(long role, const std::string& title, const std::string& label)
+{
+    IAccessible* pWindow = WindowObject(role, title);
+    if (!pWindow)
+        return 1;
+    IAccessible* pButton = Walk(pWindow, label, 0);
+    pWindow->Release();
+    if (!pButton)
+    {
+        fprintf(stderr, "no button \"%s\" in \"%s\"\n", label.c_str(), title.c_str());
+        return 1;
+    }
+    const HRESULT hr = pButton->accDoDefaultAction(Self());
+    pButton->Release();
+    return hr == S_OK ? 0 : 1;
+}
+
+int Close(long role, const std::string& title)
+{
+    IAccessible* pWindow = WindowObject(role, title);
+    if (!pWindow)
+        return 1;
+    if (IAccessible* pButton = Walk(pWindow, std::string(), 0))
+        pButton->Release();
+    const std::string action = Text(&IAccessible::get_accDefaultAction, pWindow);
+    HRESULT hr = E_FAIL;
+    if (action == "Close")
+        hr = pWindow->accDoDefaultAction(Self());
+    else
+        fprintf(stderr, "the window's default action is \"%s\", not \"Close\"\n", action.c_str());
+    pWindow->Release();
+    return hr == S_OK ? 0 : 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 5 || std::string(argv[1]) != "press")
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (!(command == "press" && argc == 5) && !(command == "close" && argc == 4))
     {
-        fprintf(stderr, "usage: win32_accessible_reader press client|alert TITLE LABEL\n");
+        fprintf(stderr, "usage: win32_accessible_reader press client|alert TITLE LABEL\n"
+                        "       win32_accessible_reader close client|alert TITLE\n");
         return 2;
     }
     CoInitialize(nullptr);
     const long role = std::string(argv[2]) == "alert" ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_CLIENT;
-    const int status = Press(role, argv[3], argv[4]);
+    const int status = command == "press" ? Press(role, argv[3], argv[4]) : Close(role, argv[3]);
     CoUninitialize();
     return status;
 }

@@ -387,6 +387,34 @@ if licence_page_up; then
   check_case held cancelled
 fi
 
+echo "== through Active Accessibility alone: Decline"
+make_case grooves
+if licence_page_up; then
+  wine "$reader" press client "Tessary RMX Installer" Decline >/dev/null ||
+    fail "Decline through its accessible action"
+  finish "Decline through its accessible action"
+  check_case grooves declined
+fi
+
+echo "== through Active Accessibility alone: Accept, then the window's Close during the run cancels cleanly"
+make_case held
+if licence_page_up; then
+  wine "$reader" press client "Tessary RMX Installer" Accept >/dev/null ||
+    fail "Accept through its accessible action (held)"
+  wait_for 60 "the worker held in a loop" test -e "$held"
+  wait_for 30 "the running page drawn" shows "$wid" "$window_cx" "$window_cy" "$file_bar_x" "$file_bar_y" 65,88,164
+  # The reader's last calls wait for the program, whose window's thread finishes the loop in
+  # hand before it answers again: the reader runs on while the loop is let go.
+  timeout 120 wine "$reader" close client "Tessary RMX Installer" >/dev/null &
+  reader_pid=$!
+  wait_for 30 "the window to go after the accessible Close" gone
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before its loop (accessible Close)"
+  rm -f "$held"
+  finish "the window's accessible Close during the run"
+  wait "$reader_pid" || fail "the window's Close through its default action"
+  check_case held cancelled
+fi
+
 echo "== no script: Space on the box's button ends"
 make_case noscript
 start

@@ -227,6 +227,45 @@ TEST_F(AccessibleWin32Test, TheDefaultActionPressesTheButtonFromTheWindowsLoop)
     pStatus->Release();
 }
 
+TEST(XAccessibleWin32, TheWindowsCloseActionDoesWhatItsCloseBoxDoes)
+{
+    const struct
+    {
+        const char* what;
+        long attrib;
+        bool bDisabled; // as a modal box leaves its parent
+        std::string action;
+        HRESULT done;
+        Log log;
+    } cases[] = {
+        {"close box", XWindow::kCloseBox, false, "Close", S_OK, {"close"}},
+        {"none", 0, false, "", DISP_E_MEMBERNOTFOUND, {}},
+        {"under a modal box", XWindow::kCloseBox, true, "Close", S_OK, {}},
+    };
+    CoInitialize(nullptr);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestWindow window(c.attrib);
+        window.Show();
+        Pump();
+        window.log.clear();
+        IAccessible* p = nullptr;
+        ASSERT_EQ(S_OK,
+                  AccessibleObjectFromWindow(window.GetHandle(), (DWORD)OBJID_CLIENT,
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&p)));
+        EnableWindow(window.GetHandle(), c.bDisabled ? FALSE : TRUE);
+        EXPECT_EQ(c.action, Action(p));
+        EXPECT_EQ(c.done, p->accDoDefaultAction(Self()));
+        EXPECT_TRUE(window.log.empty());
+        Pump();
+        EXPECT_EQ(c.log, window.log);
+        EXPECT_EQ(c.log.empty(), window.IsShown());
+        p->Release();
+    }
+    CoUninitialize();
+}
+
 TEST_F(AccessibleWin32Test, ChangesOfFocusNameAndValueAreTold)
 {
     HWINEVENTHOOK hHook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, OnEvent,

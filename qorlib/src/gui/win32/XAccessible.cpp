@@ -251,6 +251,8 @@ class AccessibleObject final : public IAccessible
             return E_INVALIDARG;
         if (!p->HasAction())
             return S_FALSE;
+        if (!p->GetControl())
+            return Give(pAction, "Close");
         return Give(pAction, p->GetRole() == XAccessible::kRoleLink ? "Jump" : "Press");
     }
     HRESULT STDMETHODCALLTYPE accSelect(LONG flags, VARIANT child) override

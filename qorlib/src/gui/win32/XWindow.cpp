@@ -144,6 +144,12 @@ void XWindow::NativeDestroy()
     DestroyWindow(hWindow);
 }
 
+void XWindow::NativeCloseBox()
+{
+    if (IsWindowEnabled(m_hWindow))
+        Close(false);
+}
+
 void XWindow::NativeShow()
 {
     SetForegroundWindow(m_hWindow);

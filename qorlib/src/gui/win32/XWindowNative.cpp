@@ -279,7 +279,7 @@ LRESULT XWindowNative::Handle(XWindow* pWindow, UINT msg, WPARAM wParam, LPARAM 
         return 0;
     }
     case WM_CLOSE:
-        pWindow->Close(false);
+        pWindow->NativeCloseBox();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:

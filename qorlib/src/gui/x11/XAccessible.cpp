@@ -398,21 +398,24 @@ void ValueInit(gpointer iface, gpointer)
     i->get_increment = ValueIncrement;
 }
 
-// ---- AtkAction: "click", with the mnemonic as its key binding
+// ---- AtkAction: a control's "click", with the mnemonic as its key binding, or a window's
+// "close"
 
 gboolean ActionDo(AtkAction* action, gint i)
 {
     return i == 0 && Model(action) && Model(action)->DoAction();
 }
 
-gint ActionCount(AtkAction*)
+gint ActionCount(AtkAction* action)
 {
-    return 1;
+    return Model(action) && Model(action)->HasAction() ? 1 : 0;
 }
 
-const gchar* ActionName(AtkAction*, gint i)
+const gchar* ActionName(AtkAction* action, gint i)
 {
-    return i == 0 ? "click" : nullptr;
+    if (i != 0 || !Model(action))
+        return nullptr;
+    return Model(action)->GetControl() ? "click" : "close";
 }
 
 const gchar* ActionKeybinding(AtkAction* action, gint i)
@@ -542,7 +545,8 @@ GType TypeOf(XAccessible::Role role)
     static const GType link =
         SubType("QzAccessibleLink",
                 {{ATK_TYPE_ACTION, ActionInit}, {ATK_TYPE_HYPERLINK_IMPL, HyperlinkImplInit}});
-    static const GType window = SubType("QzAccessibleWindow", {{ATK_TYPE_WINDOW, nullptr}});
+    static const GType window =
+        SubType("QzAccessibleWindow", {{ATK_TYPE_WINDOW, nullptr}, {ATK_TYPE_ACTION, ActionInit}});
     switch (role)
     {
     case XAccessible::kRoleText:

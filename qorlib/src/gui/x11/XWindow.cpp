@@ -263,6 +263,19 @@ void XWindow::NativeDestroy()
     XFlush(x.GetDisplay());
 }
 
+void XWindow::NativeCloseBox()
+{
+    X11Display& x = X11Display::Get();
+    XWindow* pModal = x.GetModalWindow();
+    if (!(m_attrib & kCloseBox) || (pModal && pModal != this))
+        return;
+    HWINDOW hWindow = m_hWindow;
+    Close(true);
+    // OnClose may have ended the program or destroyed the window object.
+    if (x.Find(hWindow) == this)
+        NativeDestroy();
+}
+
 void XWindow::NativeShow()
 {
     Display* dpy = X11Display::Get().GetDisplay();

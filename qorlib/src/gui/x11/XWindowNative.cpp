@@ -198,16 +198,9 @@ void XWindowNative::Dispatch(XEvent& ev)
         }
         break;
     case ClientMessage:
-        if (bInput && ev.xclient.message_type == x.m_atomProtocols &&
-            (Atom)ev.xclient.data.l[0] == x.m_atomDeleteWindow &&
-            (pWindow->m_attrib & XWindow::kCloseBox))
-        {
-            HWINDOW hWindow = pWindow->m_hWindow;
-            pWindow->Close(true);
-            // OnClose may have ended the program or destroyed the window object.
-            if (x.Find(hWindow) == pWindow)
-                pWindow->NativeDestroy();
-        }
+        if (ev.xclient.message_type == x.m_atomProtocols &&
+            (Atom)ev.xclient.data.l[0] == x.m_atomDeleteWindow)
+            pWindow->NativeCloseBox();
         break;
     case FocusIn:
     case FocusOut:
