@@ -32,6 +32,13 @@ HRESULT Give(BSTR* pOut, const std::string& text)
     return *pOut ? S_OK : E_OUTOFMEMORY;
 }
 
+HRESULT Give(VARIANT* pOut, LONG value)
+{
+    pOut->vt = VT_I4;
+    pOut->lVal = value;
+    return S_OK;
+}
+
 LONG RoleOf(XAccessible::Role role)
 {
     switch (role)
@@ -190,21 +197,13 @@ class AccessibleObject final : public IAccessible
     {
         XAccessible* p = Self(child);
         VariantInit(pRole);
-        if (!p)
-            return E_INVALIDARG;
-        pRole->vt = VT_I4;
-        pRole->lVal = RoleOf(p->GetRole());
-        return S_OK;
+        return p ? Give(pRole, RoleOf(p->GetRole())) : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* pState) override
     {
         XAccessible* p = Self(child);
         VariantInit(pState);
-        if (!p)
-            return E_INVALIDARG;
-        pState->vt = VT_I4;
-        pState->lVal = StateOf(*p);
-        return S_OK;
+        return p ? Give(pState, StateOf(*p)) : E_INVALIDARG;
     }
     HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT, BSTR* pHelp) override
     {

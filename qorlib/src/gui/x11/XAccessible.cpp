@@ -352,22 +352,25 @@ gdouble Percent(AtkValue* value)
     return Model(value) && Model(value)->GetValue(percent) ? percent : 0;
 }
 
-void ValueCurrent(AtkValue* value, GValue* out)
+void SetDouble(GValue* out, gdouble v)
 {
     g_value_init(out, G_TYPE_DOUBLE);
-    g_value_set_double(out, Percent(value));
+    g_value_set_double(out, v);
+}
+
+void ValueCurrent(AtkValue* value, GValue* out)
+{
+    SetDouble(out, Percent(value));
 }
 
 void ValueMaximum(AtkValue*, GValue* out)
 {
-    g_value_init(out, G_TYPE_DOUBLE);
-    g_value_set_double(out, 100.0);
+    SetDouble(out, 100.0);
 }
 
 void ValueMinimum(AtkValue*, GValue* out)
 {
-    g_value_init(out, G_TYPE_DOUBLE);
-    g_value_set_double(out, 0.0);
+    SetDouble(out, 0.0);
 }
 
 void ValueAndText(AtkValue* value, gdouble* current, gchar** text)
