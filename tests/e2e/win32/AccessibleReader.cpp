@@ -17,28 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "QorWide.h"
+#include "support/win32/AccessibleText.h"
 
 namespace
 {
-VARIANT Self()
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = CHILDID_SELF;
-    return v;
-}
-
-std::string Text(HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), IAccessible* p)
-{
-    BSTR text = nullptr;
-    if ((p->*get)(Self(), &text) != S_OK || !text)
-        return std::string();
-    std::string s = QorNarrow(text);
-    SysFreeString(text);
-    return s;
-}
+using accessibletest::Self;
+using accessibletest::Text;
 
 long Role(IAccessible* p)
 {

@@ -15,6 +15,7 @@ target_include_directories(win32_installer_case PRIVATE ${CMAKE_SOURCE_DIR}/test
 # A screen reader's side: the windows' objects through Active Accessibility, a button pressed.
 add_executable(win32_accessible_reader ${CMAKE_CURRENT_LIST_DIR}/AccessibleReader.cpp)
 target_link_libraries(win32_accessible_reader PRIVATE qorutil oleacc oleaut32 ole32)
+target_include_directories(win32_accessible_reader PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 # A decoder that forwards to the real one and can hold the worker inside one loop.
 add_library(win32_holding_decoder SHARED HoldingDecoder.cpp
             ${CMAKE_CURRENT_LIST_DIR}/HoldingDecoder.cpp)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "GuiTest.h"
-#include "QorWide.h"
+#include "support/win32/AccessibleText.h"
 #include "XAccessible.h"
 #include "XAlert.h"
 #include "XButton.h"
@@ -23,48 +23,28 @@ using namespace guitest;
 
 namespace
 {
-VARIANT Self()
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = CHILDID_SELF;
-    return v;
-}
-
-std::string Take(BSTR text)
-{
-    std::string s = text ? QorNarrow(text) : std::string();
-    SysFreeString(text);
-    return s;
-}
+using accessibletest::Self;
+using accessibletest::Take;
+using accessibletest::Text;
 
 std::string Name(IAccessible* p)
 {
-    BSTR text = nullptr;
-    p->get_accName(Self(), &text);
-    return Take(text);
+    return Text(&IAccessible::get_accName, p);
 }
 
 std::string Value(IAccessible* p)
 {
-    BSTR text = nullptr;
-    p->get_accValue(Self(), &text);
-    return Take(text);
+    return Text(&IAccessible::get_accValue, p);
 }
 
 std::string Action(IAccessible* p)
 {
-    BSTR text = nullptr;
-    p->get_accDefaultAction(Self(), &text);
-    return Take(text);
+    return Text(&IAccessible::get_accDefaultAction, p);
 }
 
 std::string Shortcut(IAccessible* p)
 {
-    BSTR text = nullptr;
-    p->get_accKeyboardShortcut(Self(), &text);
-    return Take(text);
+    return Text(&IAccessible::get_accKeyboardShortcut, p);
 }
 
 long Role(IAccessible* p)
