@@ -176,11 +176,16 @@ Image LicencePage(InstallerRun& run, int quarters = 4)
 {
     auto at = [quarters](int v) { return Scaled(v, quarters); };
     Image shot;
+    // The same page twice in a row: under load the first shot that shows these parts may be
+    // taken before the rest of the page is drawn.
+    Image last;
     run.WaitForScreen(
         run.MainWindow(),
         [&](const Image& image)
         {
-            return image.cx == at(kWindowCx) &&
+            const bool bStill = image.px == last.px;
+            last = image;
+            return bStill && image.cx == at(kWindowCx) &&
                    image.At(at(kRightButton.left + 2), at(kButtonFaceY)) == Rgb(180, 180, 200) &&
                    image.Holds(at(kLicenceFirstLine.left), at(kLicenceFirstLine.top),
                                at(kLicenceFirstLine.right + 1) - 1,
