@@ -1,100 +1,75 @@
 #include "NoteFlux.h"
 
-#include <aubio/aubio.h>
+#include "Spectra.h"
 
 #include <algorithm>
-#include <cmath>
-#include <memory>
 
 namespace
 {
-struct AubioDeleter
-{
-    void operator()(fvec_t* v) const { del_fvec(v); }
-    void operator()(cvec_t* c) const { del_cvec(c); }
-    void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
-};
-template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
-
 // Chosen on the tuning set.
 const double kWindowMs = 11.6; // 512 frames at 44.1 kHz: fine in time, coarse in pitch
 const double kHopMs = 1.45;
-const size_t kLagHops = 4;      // each frame's spectrum against the one this many hops before
-const float kCompression = 100; // log(1 + C x): faint sound counts almost as loud sound
+const size_t kLagHops = 4; // each frame's spectrum against the one this many hops before
 const double kHighestHz = 10000;
-const double kNewPart = 0.75; // where in its window a frame's new sound lies
+const double kNewPart = 0.75;  // where in its window a frame's new sound lies
+const size_t kSmoothHops = 2;  // the flux is averaged over this many hops either side
+const double kPeakSpanMs = 25; // a rise's peak is the largest this near
+const float kPeakShare = 0.1f; // of the loop's largest flux
+const float kOverMedian = 2.5f;
+const double kMedianMs = 100;  // of the flux before the peak
+const double kDipMs = 40;      // how far before its peak a rise's dip is looked for
+const float kProminence = 1.5f; // the peak over the dip
+const float kRiseShare = 0.2f;  // a rise begins where it has climbed this share of the way
 } // namespace
 
-NoteFlux::NoteFlux(const std::vector<float>& mono, uint32_t rate)
+NoteFlux::NoteFlux(const std::vector<float>& mono, uint32_t rate) : m_rate(rate)
 {
-    uint_t window = 64;
-    while (window * 1000.0 / rate < kWindowMs * 0.75)
-        window *= 2;
+    const uint32_t window = Spectra::WindowFor(kWindowMs, rate);
     m_hop = std::max<uint64_t>(1, uint64_t(kHopMs * rate / 1000.0));
     m_offset = uint64_t(kNewPart * window);
-    AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
-    AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
-    AubioPtr<cvec_t> spectrum(new_cvec(window));
-    if (!fft || !frame || !complex || !spectrum || mono.size() < window)
-        return;
-    const size_t bins =
-        std::min<size_t>(spectrum->length, size_t(kHighestHz * window / std::max(rate, 1u)) + 1);
-    std::vector<float> hann(window);
-    for (uint_t i = 0; i < window; ++i)
-        hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
-    const size_t frames = (mono.size() - window) / m_hop + 1;
-    std::vector<std::vector<float>> past(kLagHops + 1, std::vector<float>(bins, 0.0f));
-    m_flux.assign(frames, 0.0f);
-    for (size_t n = 0; n < frames; ++n)
+    std::vector<std::vector<float>> past(kLagHops + 1);
+    Spectra::Each(mono, rate, window, uint32_t(m_hop), kHighestHz,
+                  [&](size_t n, const std::vector<float>& now)
+                  {
+                      const std::vector<float>& before = past[(n + 1) % past.size()];
+                      float flux = 0.0f;
+                      for (size_t k = 0; k < now.size() && k < before.size(); ++k)
+                          flux += std::max(0.0f, now[k] - before[k]);
+                      m_flux.push_back(n >= kLagHops ? flux : 0.0f);
+                      past[n % past.size()] = now;
+                  });
+}
+
+std::vector<uint64_t> NoteFlux::Rises() const
+{
+    std::vector<uint64_t> rises;
+    const size_t n = m_flux.size();
+    std::vector<float> smooth(n, 0.0f);
+    for (size_t i = 0; i < n; ++i)
     {
-        const float* at = mono.data() + n * m_hop;
-        for (uint_t i = 0; i < window; ++i)
-            frame->data[i] = at[i] * hann[i];
-        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
-        aubio_fft_get_norm(complex.get(), spectrum.get());
-        std::vector<float>& now = past[n % past.size()];
-        const std::vector<float>& before = past[(n + 1) % past.size()];
-        float flux = 0.0f;
-        for (size_t k = 0; k < bins; ++k)
-        {
-            now[k] = std::log1p(kCompression * spectrum->norm[k]);
-            flux += std::max(0.0f, now[k] - before[k]);
-        }
-        m_flux[n] = n >= kLagHops ? flux : 0.0f;
-        m_top = std::max(m_top, m_flux[n]);
+        const size_t from = i >= kSmoothHops ? i - kSmoothHops : 0;
+        const size_t to = std::min(n - 1, i + kSmoothHops);
+        float sum = 0.0f;
+        for (size_t j = from; j <= to; ++j)
+            sum += m_flux[j];
+        smooth[i] = sum / float(to - from + 1);
     }
-}
-
-size_t NoteFlux::Index(uint64_t frame) const
-{
-    const uint64_t i = frame > m_offset ? (frame - m_offset) / m_hop : 0;
-    return size_t(std::min<uint64_t>(i, m_flux.empty() ? 0 : m_flux.size() - 1));
-}
-
-uint64_t NoteFlux::RiseStart(uint64_t from, uint64_t to, uint64_t lower, double share) const
-{
-    if (m_flux.empty() || to <= from)
-        return to;
-    const size_t first = Index(from), last = Index(to);
-    size_t peak = first;
-    for (size_t i = first; i <= last; ++i)
-        peak = m_flux[i] > m_flux[peak] ? i : peak;
-    if (m_flux[peak] <= 0)
-        return to;
-    const float floor = float(share) * m_flux[peak];
-    const size_t least = Index(lower);
-    size_t i = peak;
-    while (i > least && m_flux[i - 1] > floor)
-        --i;
-    return std::max(lower, i * m_hop + m_offset);
-}
-
-double NoteFlux::Strength(uint64_t from, uint64_t to) const
-{
-    if (m_flux.empty() || m_top <= 0)
-        return 0;
-    float p = 0;
-    for (size_t i = Index(from); i <= Index(to); ++i)
-        p = std::max(p, m_flux[i]);
-    return p / m_top;
+    const double hopMs = 1000.0 * double(m_hop) / m_rate;
+    const size_t dip = size_t(kDipMs / hopMs);
+    for (size_t peak : Spectra::Peaks(smooth, std::max<size_t>(1, size_t(kPeakSpanMs / hopMs)),
+                                      kPeakShare, kOverMedian, size_t(kMedianMs / hopMs)))
+    {
+        size_t low = peak;
+        for (size_t j = peak; j > 0 && j + dip > peak; --j)
+            low = smooth[j - 1] < smooth[low] ? j - 1 : low;
+        // A swell over a sound that never dipped is no new note.
+        if (smooth[peak] < kProminence * smooth[low])
+            continue;
+        const float from = smooth[low] + kRiseShare * (smooth[peak] - smooth[low]);
+        size_t at = low;
+        while (at < peak && smooth[at] <= from)
+            ++at;
+        rises.push_back(Frame(at));
+    }
+    return rises;
 }

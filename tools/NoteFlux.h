@@ -13,19 +13,15 @@ class NoteFlux
     // mono: full scale 1.0; rate: frames per second.
     NoteFlux(const std::vector<float>& mono, uint32_t rate);
 
-    // The frame where the largest rise between frames `from` and `to` begins: the earliest
-    // point before its peak, not before `lower`, from which the flux stays above `share` of
-    // that peak. `to` itself when the audio there has no flux at all.
-    uint64_t RiseStart(uint64_t from, uint64_t to, uint64_t lower, double share) const;
-
-    // The largest flux between frames `from` and `to`, as a share of the loop's largest.
-    double Strength(uint64_t from, uint64_t to) const;
+    // Where each clear rise of the flux begins, ascending: a pluck's or a strike's attack, placed
+    // where the flux climbs out of the dip before it.
+    std::vector<uint64_t> Rises() const;
 
   private:
-    size_t Index(uint64_t frame) const;
+    uint64_t Frame(size_t index) const { return index * m_hop + m_offset; }
 
-    std::vector<float> m_flux; // one value a hop, placed where its window's new part lies
+    std::vector<float> m_flux; // one value a hop
     uint64_t m_hop;
     uint64_t m_offset; // frames from a flux value's window start to where its new sound lies
-    float m_top = 0;
+    uint32_t m_rate;
 };

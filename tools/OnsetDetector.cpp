@@ -1,28 +1,16 @@
 #include "OnsetDetector.h"
 
+#include "AubioPtr.h"
 #include "NoteFlux.h"
+#include "SpectralChange.h"
 #include "TempoEstimator.h"
-
-#include <aubio/aubio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace
 {
-struct AubioDeleter
-{
-    void operator()(fvec_t* v) const { del_fvec(v); }
-    void operator()(aubio_onset_t* o) const { del_aubio_onset(o); }
-    void operator()(aubio_filter_t* f) const { del_aubio_filter(f); }
-    void operator()(cvec_t* c) const { del_cvec(c); }
-    void operator()(aubio_pitch_t* p) const { del_aubio_pitch(p); }
-    void operator()(aubio_fft_t* f) const { del_aubio_fft(f); }
-};
-template <class T> using AubioPtr = std::unique_ptr<T, AubioDeleter>;
-
 // The audio through one of the audio cookbook's biquads (coefficients over a0); empty when the
 // audio is longer than an aubio vector holds.
 std::vector<float> Filtered(const std::vector<float>& audio, double b0, double b1, double b2,
@@ -104,15 +92,9 @@ const float kPitchSure = 0.8f;       // yin's confidence from which a pitch is t
 const double kLineUnderShare = 0.35; // share of hops with a sure pitch: a line under drums
 const double kNoisy = 0.15;        // flatness from which drums are heard: drum loops 0.20 to 0.42,
                                    // notes of every family up to 0.09
-const size_t kPitchSteadyHops = 3; // a pitch held this long (in two-hop steps) is a note
-const uint64_t kPitchLagHops = 2;  // how late a steady new pitch is reported, the same way
 const double kNoteGapMs = 70.0;    // the least gap between notes
-const double kPitchNearMs = 60.0;  // a pitch change this near an attack found is that attack
-const double kOnsetReachMs = 40.0; // how far before aubio's onset its note may begin
-const double kChangeReachMs = 120.0; // and before a steady new pitch, which yin hears late
-const uint64_t kOnsetAfterMs = 15;   // how far after either the rise may still lie
-const double kRiseShare = 0.2;       // a rise begins where the flux is this share of its peak
-const uint64_t kNoteLeadMs = 3;      // so that a slice never starts inside its attack
+const double kSnapMs = 20.0;       // a change this near an attack's rise starts there
+const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -144,19 +126,16 @@ std::vector<float> OnsetDetector::MonoMix(const std::vector<int32_t>& samples, i
     return mono;
 }
 
-std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings, bool melodic) const
+std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings) const
 {
-    // Drums: two of aubio's detection functions, measured best together: the spectral one ("kl")
-    // finds most hits, the energy one the low drums it passes over. A hit both find is one slice.
-    // Notes: the complex-domain one also hears a new pitch at an unchanged level.
-    static const char* const kDrums[] = {"kl", "energy"};
-    static const char* const kNotes[] = {"complex", "energy"};
-    const char* const* methods = melodic ? kNotes : kDrums;
+    // Two of aubio's detection functions, measured best together: the spectral one ("kl") finds
+    // most hits, the energy one the low drums it passes over. A hit both find is one slice.
+    static const char* const kMethods[] = {"kl", "energy"};
     const uint_t hop = HopFor(m_rate);
     std::vector<uint64_t> found;
     for (size_t m = 0; m < 2; ++m)
     {
-        AubioPtr<aubio_onset_t> onset(new_aubio_onset(methods[m], hop * 4, hop, m_rate));
+        AubioPtr<aubio_onset_t> onset(new_aubio_onset(kMethods[m], hop * 4, hop, m_rate));
         AubioPtr<fvec_t> out(new_fvec(1));
         if (!onset || !out)
             continue;
@@ -181,7 +160,7 @@ std::vector<uint64_t> OnsetDetector::AubioOnsets(const DetectSettings& settings,
 
 // yin's pitch (MIDI note numbers) every two hops, 0 where it is unsure or the audio is quiet;
 // yin's fast form, since aubio's yinfft reports no confidence. Two hops (12 ms at 44.1 kHz) are
-// fine enough for a note's change and halve the work.
+// fine enough to tell whether a line sounds under drums, and halve the work.
 std::vector<float> OnsetDetector::Pitches() const
 {
     const uint_t hop = 2 * HopFor(m_rate);
@@ -200,32 +179,6 @@ std::vector<float> OnsetDetector::Pitches() const
                  pitches.push_back(sure ? out->data[0] : 0.0f);
              });
     return pitches;
-}
-
-// Where a new pitch holds for kPitchSteadyHops steps after another pitch held: a legato line's next
-// note, which neither level nor spectrum may mark. A jump of an octave is yin's error, not a
-// note. Placed where the analysis window first reaches the new note.
-std::vector<uint64_t> OnsetDetector::PitchChanges(const std::vector<float>& pitches) const
-{
-    const uint64_t hop = 2 * uint64_t(HopFor(m_rate));
-    std::vector<uint64_t> changes;
-    float held = 0.0f;
-    for (size_t i = 0; i + kPitchSteadyHops <= pitches.size(); ++i)
-    {
-        const float p = std::round(pitches[i]);
-        bool steady = p > 0;
-        for (size_t k = 1; k < kPitchSteadyHops && steady; ++k)
-            steady = std::round(pitches[i + k]) == p;
-        if (!steady || p == held)
-            continue;
-        if (held > 0 && std::fabs(std::fabs(p - held) - 12.0f) > 0.5f)
-        {
-            const uint64_t lag = hop * kPitchLagHops;
-            changes.push_back(i * hop > lag ? i * hop - lag : 0);
-        }
-        held = p;
-    }
-    return changes;
 }
 
 // How much the audio between 1 and 10 kHz sounds like noise: the spectral flatness (geometric
@@ -327,8 +280,7 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, Bands bands)
         rise -= block;
     if (bands == Bands::LowMidAndLow)
         rise = BandRise(m_lowMid, 2.0f, rise, lower);
-    if (bands != Bands::None)
-        rise = BandRise(m_low, 3.0f, rise, lower);
+    rise = BandRise(m_low, 3.0f, rise, lower);
     return std::max(lower, back(rise, 4 * ms));
 }
 
@@ -364,73 +316,70 @@ uint64_t OnsetDetector::BandRise(const std::vector<float>& band, float factor, u
 
 std::vector<uint64_t> OnsetDetector::SliceStarts(const DetectSettings& settings) const
 {
-    std::vector<uint64_t> starts{0};
     if (m_mono.empty())
-        return starts;
-    std::vector<float> pitches;
-    if (settings.material != Material::Drums)
-        pitches = Pitches();
-    const double pitched = PitchedShare(pitches);
+        return {0};
     const bool melodic = settings.material == Material::Melodic ||
                          (settings.material == Material::Heard && Heard() == Material::Melodic);
-    // A note's low band swells from the note before it, so only drums are walked back to a dark
-    // first push; a line under the drums swells in the low-mid band too.
-    const Bands bands = melodic                      ? Bands::None
-                        : pitched >= kLineUnderShare ? Bands::Low
-                                                     : Bands::LowMidAndLow;
-    DetectSettings used = settings;
-    // A held note's vibrato and swells rise again and again; played notes are rarely this close.
-    if (melodic)
-        used.minGapMs = std::max(used.minGapMs, kNoteGapMs);
-    const uint64_t gap = uint64_t(used.minGapMs * m_rate / 1000.0);
-    std::vector<uint64_t> onsets = AubioOnsets(used, melodic);
-    std::vector<uint64_t> changes;
-    std::unique_ptr<NoteFlux> flux;
-    if (melodic)
-    {
-        changes = PitchChanges(pitches);
-        flux = std::make_unique<NoteFlux>(m_mono, m_rate);
-    }
-    for (uint64_t onset : onsets)
+    return melodic ? NoteStarts(settings) : HitStarts(settings);
+}
+
+std::vector<uint64_t> OnsetDetector::HitStarts(const DetectSettings& settings) const
+{
+    // A line under the drums swells in the low-mid band, so with one only the low band is walked
+    // back to a kick's first push. Drums said to be drums are taken to have no line.
+    const double pitched = settings.material == Material::Drums ? 0.0 : PitchedShare(Pitches());
+    const Bands bands = pitched >= kLineUnderShare ? Bands::Low : Bands::LowMidAndLow;
+    const uint64_t gap = uint64_t(settings.minGapMs * m_rate / 1000.0);
+    std::vector<uint64_t> starts{0};
+    for (uint64_t onset : AubioOnsets(settings))
     {
         const uint64_t lower = starts.size() == 1 ? 0 : starts.back() + gap / 2;
-        const uint64_t start = melodic ? NoteStart(*flux, onset, kOnsetReachMs, lower)
-                                       : AttackStart(onset, lower, bands);
+        const uint64_t start = AttackStart(onset, lower, bands);
         // A hit at the very beginning is the first slice; hits closer than the gap are one.
         if (start >= starts.back() + std::max<uint64_t>(gap, 1) && start < m_mono.size())
             starts.push_back(start);
     }
-    // A change of pitch far from every attack found is a note of its own.
-    const uint64_t near = uint64_t(kPitchNearMs * m_rate / 1000.0);
-    std::vector<uint64_t> added;
-    for (uint64_t change : changes)
-    {
-        const auto before = std::upper_bound(starts.begin(), starts.end(), change);
-        const uint64_t at = NoteStart(*flux, change, kChangeReachMs, *(before - 1) + gap / 2);
-        const auto after = std::lower_bound(starts.begin(), starts.end(), at);
-        const bool apart = (after == starts.end() || *after - at > near) &&
-                           (after == starts.begin() || at - *(after - 1) > near);
-        if (apart && at < m_mono.size() && (added.empty() || at > added.back() + near))
-            added.push_back(at);
-    }
-    starts.insert(starts.end(), added.begin(), added.end());
-    std::sort(starts.begin(), starts.end());
     return starts;
 }
 
-// Where the note heard near `at` begins: the start of the largest rise of the fine flux from
-// `reachMs` before it to a little after, less a little lead. A rise that never falls back
-// between it and `lower` (the last note) leads back to `lower`, where the gap drops it: no new
-// note began.
-uint64_t OnsetDetector::NoteStart(const NoteFlux& flux, uint64_t at, double reachMs,
-                                  uint64_t lower) const
+// Every change of the sound (SpectralChange) is a note; it starts where an attack's flux rises
+// (NoteFlux) when there is one that near, else where the change is heard.
+std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) const
 {
-    const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
-    const uint64_t reach = uint64_t(reachMs * double(ms));
-    const uint64_t rise =
-        flux.RiseStart(at > reach ? at - reach : 0, at + kOnsetAfterMs * ms, lower, kRiseShare);
-    const uint64_t lead = kNoteLeadMs * ms;
-    return std::max(lower, rise > lead ? rise - lead : 0);
+    // A held note's vibrato and swells change the sound again and again; played notes are
+    // rarely this close.
+    const double gapMs = std::max(settings.minGapMs, kNoteGapMs);
+    const uint64_t gap = std::max<uint64_t>(1, uint64_t(gapMs * m_rate / 1000.0));
+    const uint64_t snap = uint64_t(kSnapMs * m_rate / 1000.0);
+    const uint64_t lead = uint64_t(kNoteLeadMs * m_rate / 1000.0);
+    const std::vector<uint64_t> rises = NoteFlux(m_mono, m_rate).Rises();
+    std::vector<uint64_t> notes;
+    for (uint64_t change : SpectralChange(m_mono, m_rate).Changes())
+    {
+        uint64_t at = change;
+        uint64_t distance = snap + 1;
+        const auto next = std::lower_bound(rises.begin(), rises.end(), change);
+        for (auto rise = next == rises.begin() ? next : next - 1;
+             rise != rises.end() && rise <= next; ++rise)
+        {
+            const uint64_t d = *rise > change ? *rise - change : change - *rise;
+            if (d < distance)
+            {
+                distance = d;
+                at = *rise;
+            }
+        }
+        notes.push_back(at > lead ? at - lead : 0);
+    }
+    // Two changes may start at one rise.
+    std::sort(notes.begin(), notes.end());
+    std::vector<uint64_t> starts{0};
+    for (uint64_t start : notes)
+    {
+        if (start >= starts.back() + gap && start < m_mono.size())
+            starts.push_back(start);
+    }
+    return starts;
 }
 
 TempoReading OnsetDetector::Tempo(int beatsPerBar, const std::vector<uint64_t>& starts) const

@@ -2,8 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-class NoteFlux;
-
 // What the audio is, as far as slicing goes: hits that decay (drums) or notes with pitch.
 enum class Material
 {
@@ -28,9 +26,10 @@ struct TempoReading
     bool close = false;    // the runner-up was heard almost as well
 };
 
-// Slice starts found in played audio. aubio finds the hits (for notes also yin's changes of
-// pitch, which a legato line may give no other sign of); each start is then moved back to where
-// its attack rises from the level before it, so that no slice cuts its own transient.
+// Slice starts found in played audio. Drums: aubio finds the hits, and each start is moved back
+// to where its attack rises from the level before it, so that no slice cuts its own transient.
+// Notes: every change of the sound is a note, which a legato line may give no other sign of,
+// started where its attack rises when it has one.
 class OnsetDetector
 {
   public:
@@ -54,16 +53,15 @@ class OnsetDetector
   private:
     std::vector<float> FluxEnvelope() const;
     std::vector<float> StartsEnvelope(const std::vector<uint64_t>& starts) const;
-    uint64_t NoteStart(const NoteFlux& flux, uint64_t at, double reachMs, uint64_t lower) const;
-    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings, bool melodic) const;
+    std::vector<uint64_t> HitStarts(const DetectSettings& settings) const;
+    std::vector<uint64_t> NoteStarts(const DetectSettings& settings) const;
+    std::vector<uint64_t> AubioOnsets(const DetectSettings& settings) const;
     std::vector<float> Pitches() const;
     static double PitchedShare(const std::vector<float>& pitches);
     double Flatness() const;
-    std::vector<uint64_t> PitchChanges(const std::vector<float>& pitches) const;
     // Which bands AttackStart looks in for a rise before the bright part.
     enum class Bands
     {
-        None,
         Low,
         LowMidAndLow
     };

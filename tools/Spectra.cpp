@@ -1,0 +1,77 @@
+#include "Spectra.h"
+
+#include "AubioPtr.h"
+
+#include <algorithm>
+#include <cmath>
+
+void Spectra::Each(const std::vector<float>& mono, uint32_t rate, uint32_t window, uint32_t hop,
+                   double highestHz,
+                   const std::function<void(size_t n, const std::vector<float>& bins)>& step)
+{
+    if (mono.size() < window || hop == 0 || rate == 0)
+        return;
+    AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
+    AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
+    AubioPtr<cvec_t> spectrum(new_cvec(window));
+    if (!fft || !frame || !complex || !spectrum)
+        return;
+    std::vector<float> hann(window);
+    for (uint32_t i = 0; i < window; ++i)
+        hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
+    std::vector<float> bins(
+        std::min<size_t>(spectrum->length, size_t(highestHz * window / rate) + 1));
+    const size_t frames = (mono.size() - window) / hop + 1;
+    for (size_t n = 0; n < frames; ++n)
+    {
+        const float* at = mono.data() + n * hop;
+        for (uint32_t i = 0; i < window; ++i)
+            frame->data[i] = at[i] * hann[i];
+        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
+        aubio_fft_get_norm(complex.get(), spectrum.get());
+        for (size_t k = 0; k < bins.size(); ++k)
+            bins[k] = std::log1p(kCompression * spectrum->norm[k]);
+        step(n, bins);
+    }
+}
+
+uint32_t Spectra::WindowFor(double ms, uint32_t rate)
+{
+    uint32_t window = 64;
+    while (window * 1000.0 / rate < ms * 0.75)
+        window *= 2;
+    return window;
+}
+
+std::vector<size_t> Spectra::Peaks(const std::vector<float>& curve, size_t span, float share,
+                                   float overMedian, size_t medianSpan)
+{
+    std::vector<size_t> peaks;
+    if (curve.empty())
+        return peaks;
+    const float top = *std::max_element(curve.begin(), curve.end());
+    std::vector<float> before;
+    for (size_t i = 0; i < curve.size(); ++i)
+    {
+        if (curve[i] <= 0 || curve[i] < share * top)
+            continue;
+        // Of equal neighbours the first is the peak.
+        bool largest = true;
+        const size_t last = std::min(curve.size() - 1, i + span);
+        for (size_t j = i >= span ? i - span : 0; j <= last && largest; ++j)
+            largest = curve[j] < curve[i] || (curve[j] == curve[i] && j >= i);
+        if (!largest)
+            continue;
+        before.assign(curve.begin() + long(i >= medianSpan ? i - medianSpan : 0),
+                      curve.begin() + long(i));
+        if (!before.empty())
+        {
+            const auto middle = before.begin() + long(before.size() / 2);
+            std::nth_element(before.begin(), middle, before.end());
+            if (curve[i] < overMedian * *middle)
+                continue;
+        }
+        peaks.push_back(i);
+    }
+    return peaks;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Where the sound turns into another: the spectrum of the few hops after each point against
+// that of the few hops before, summed over the frequencies that grew. A new pitch or chord shows
+// there whether or not it comes with an attack: a legato line's next note, a bowed or blown note
+// that swells in, a repeated pluck over its own ringing.
+class SpectralChange
+{
+  public:
+    // mono: full scale 1.0; rate: frames per second.
+    SpectralChange(const std::vector<float>& mono, uint32_t rate);
+
+    // The frames where a change is heard, ascending: found over windows long enough to tell the
+    // pitches of low notes apart, then placed by windows half as long.
+    std::vector<uint64_t> Changes() const;
+
+  private:
+    struct Curve
+    {
+        std::vector<float> values; // one a hop; value n compares the spans after and before
+        uint32_t window = 0;       // frame n's window starts at n * hop
+        uint32_t hop = 0;
+        uint64_t Frame(size_t n) const { return n * uint64_t(hop) + window / 2; }
+    };
+    static Curve Measure(const std::vector<float>& mono, uint32_t rate, double windowMs,
+                         size_t spanHops);
+
+    Curve m_coarse;
+    Curve m_fine;
+    uint32_t m_rate;
+};
