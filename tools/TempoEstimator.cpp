@@ -8,9 +8,10 @@ namespace
 const double kSlowest = 60.0, kFastest = 200.0; // BPM
 // Weights chosen on the tuning set.
 const double kPreferredBpm = 110.0;
-const double kTempoPull = 0.15; // per octave squared away from the preferred tempo
+const double kTempoPull = 0.25; // per octave squared away from the preferred tempo
 const double kNotWholeBars = 1.0;
 const double kOddBars = 0.08; // 3, 5, 6, 7 bars: rarer than 1, 2, 4, 8
+const double kOneBar = 0.2;   // rarer than 2 or 4 when half the tempo fits as well
 const double kClose = 0.05;   // scores nearer than this are said to be close
 } // namespace
 
@@ -57,6 +58,8 @@ double TempoEstimator::Score(uint64_t beats, int beatsPerBar) const
         const uint64_t bars = beats / perBar;
         if ((bars & (bars - 1)) != 0)
             score -= kOddBars;
+        if (bars == 1)
+            score -= kOneBar;
     }
     return score;
 }
