@@ -94,6 +94,7 @@ const double kNoisy = 0.15;        // flatness from which drums are heard: drum 
                                    // notes of every family up to 0.09
 const double kNoteGapMs = 70.0;    // the least gap between notes
 const double kSnapMs = 20.0;       // a change this near an attack's rise starts there
+const float kLeastNewness = 0.06f; // of a change without an attack (SpectralChange::Change)
 const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
 } // namespace
 
@@ -354,8 +355,9 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
     const uint64_t lead = uint64_t(kNoteLeadMs * m_rate / 1000.0);
     const std::vector<uint64_t> rises = NoteFlux(m_mono, m_rate).Rises();
     std::vector<uint64_t> notes;
-    for (uint64_t change : SpectralChange(m_mono, m_rate).Changes())
+    for (const SpectralChange::Change& c : SpectralChange(m_mono, m_rate).Changes())
     {
+        const uint64_t change = c.frame;
         uint64_t at = change;
         uint64_t distance = snap + 1;
         const auto next = std::lower_bound(rises.begin(), rises.end(), change);
@@ -369,6 +371,9 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
                 at = *rise;
             }
         }
+        // Without an attack, only a change that brings new partials is a note, not a vibrato.
+        if (distance > snap && c.newness < kLeastNewness)
+            continue;
         notes.push_back(at > lead ? at - lead : 0);
     }
     // Two changes may start at one rise.

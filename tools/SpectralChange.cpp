@@ -17,6 +17,7 @@ const float kPeakShare = 0.1f;   // of the loop's largest change
 const float kOverMedian = 2.0f;  // times the median of the changes before
 const double kMedianMs = 200;
 const double kPlaceMs = 10;      // how far the fine curve may move a change
+const double kNewnessMs = 100;  // either side of a change, for its newness
 } // namespace
 
 SpectralChange::SpectralChange(const std::vector<float>& mono, uint32_t rate)
@@ -32,7 +33,7 @@ SpectralChange::Curve SpectralChange::Measure(const std::vector<float>& mono, ui
     curve.window = Spectra::WindowFor(windowMs, rate);
     curve.hop = curve.window / 8;
     // Running sums of each bin's compressed magnitude, so that each span's sum is a difference.
-    std::vector<std::vector<float>> sums;
+    std::vector<std::vector<float>>& sums = curve.sums;
     Spectra::Each(mono, rate, curve.window, curve.hop, kHighestHz,
                   [&](size_t, const std::vector<float>& bins)
                   {
@@ -58,9 +59,27 @@ SpectralChange::Curve SpectralChange::Measure(const std::vector<float>& mono, ui
     return curve;
 }
 
-std::vector<uint64_t> SpectralChange::Changes() const
+float SpectralChange::Newness(size_t n) const
 {
-    std::vector<uint64_t> changes;
+    const std::vector<std::vector<float>>& sums = m_coarse.sums;
+    const size_t span = size_t(kNewnessMs * m_rate / 1000.0 / m_coarse.hop);
+    const size_t from = n >= span ? n - span : 0, to = std::min(sums.size() - 1, n + span);
+    if (from >= n || to <= n)
+        return 1.0f;
+    float grown = 0.0f, all = 0.0f;
+    for (size_t k = 0; k < sums[n].size(); ++k)
+    {
+        const float after = (sums[to][k] - sums[n][k]) / float(to - n);
+        const float before = (sums[n][k] - sums[from][k]) / float(n - from);
+        grown += std::max(0.0f, after - before);
+        all += after;
+    }
+    return all > 0 ? grown / all : 0.0f;
+}
+
+std::vector<SpectralChange::Change> SpectralChange::Changes() const
+{
+    std::vector<Change> changes;
     if (m_coarse.values.empty())
         return changes;
     const double hopMs = 1000.0 * m_coarse.hop / m_rate;
@@ -81,7 +100,7 @@ std::vector<uint64_t> SpectralChange::Changes() const
                 at = frame;
             }
         }
-        changes.push_back(at);
+        changes.push_back({at, Newness(peak)});
     }
     return changes;
 }

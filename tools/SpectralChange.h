@@ -13,20 +13,31 @@ class SpectralChange
     // mono: full scale 1.0; rate: frames per second.
     SpectralChange(const std::vector<float>& mono, uint32_t rate);
 
-    // The frames where a change is heard, ascending: found over windows long enough to tell the
-    // pitches of low notes apart, then placed by windows half as long.
-    std::vector<uint64_t> Changes() const;
+    struct Change
+    {
+        uint64_t frame;
+        // How much of the sound after it is new, 0 to 1: the spectra of about 100 ms either
+        // side, so that a vibrato, which only wobbles the same partials, scores low.
+        float newness;
+    };
+
+    // The changes heard, ascending: found over windows long enough to tell the pitches of low
+    // notes apart, then placed by windows half as long.
+    std::vector<Change> Changes() const;
 
   private:
     struct Curve
     {
         std::vector<float> values; // one a hop; value n compares the spans after and before
+        std::vector<std::vector<float>> sums; // running sums of each bin, one a hop and a zero
         uint32_t window = 0;       // frame n's window starts at n * hop
         uint32_t hop = 0;
         uint64_t Frame(size_t n) const { return n * uint64_t(hop) + window / 2; }
     };
     static Curve Measure(const std::vector<float>& mono, uint32_t rate, double windowMs,
                          size_t spanHops);
+
+    float Newness(size_t n) const;
 
     Curve m_coarse;
     Curve m_fine;
