@@ -106,10 +106,13 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
     ASSERT_TRUE(synth.Ok()) << kSoundFont << " (scripts/bootstrap installs fluid-soundfont-gm)";
     const Case cases[] = {
         {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.95, Material::Melodic},
-        // Low notes of a bass, which yin is often unsure of, are notes too.
-        {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.75, Material::Melodic},
+        // Low notes a step apart, which short windows cannot tell apart, are notes too.
+        {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.85, Material::Melodic},
         {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.95, Material::Melodic},
-        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.50, Material::Melodic},
+        {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.85, Material::Melodic},
+        // A trumpet's vibrato changes its sound five times a second; that is no note (each
+        // wobble heard as one: 0.45).
+        {"legato with vibrato", int(MelodicFamily::Legato), 49, 0.030, 0.60, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
     };
