@@ -16,8 +16,8 @@ const size_t kSmoothHops = 2;  // the flux is averaged over this many hops eithe
 const double kPeakSpanMs = 25; // a rise's peak is the largest this near
 const float kPeakShare = 0.1f; // of the loop's largest flux
 const float kOverMedian = 2.5f;
-const double kMedianMs = 100;  // of the flux before the peak
-const double kDipMs = 40;      // how far before its peak a rise's dip is looked for
+const double kMedianMs = 100;   // of the flux before the peak
+const double kDipMs = 40;       // how far before its peak a rise's dip is looked for
 const float kProminence = 1.5f; // the peak over the dip
 const float kRiseShare = 0.2f;  // a rise begins where it has climbed this share of the way
 } // namespace

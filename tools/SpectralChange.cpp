@@ -11,19 +11,21 @@ const double kCoarseMs = 46.4; // 2048 frames at 44.1 kHz
 const size_t kCoarseSpan = 4;  // hops of an eighth of the window after and before
 const double kFineMs = 23.2;
 const size_t kFineSpan = 8;
-const double kHighestHz = 5000;  // above, partials of a new pitch add little but noise
-const double kPeakSpanMs = 60;   // no two changes nearer than this
-const float kPeakShare = 0.1f;   // of the loop's largest change
-const float kOverMedian = 2.0f;  // times the median of the changes before
+const double kHighestHz = 5000; // above, partials of a new pitch add little but noise
+const double kPeakSpanMs = 60;  // no two changes nearer than this
+const float kPeakShare = 0.1f;  // of the loop's largest change
+const float kOverMedian = 2.0f; // times the median of the changes before
 const double kMedianMs = 200;
-const double kPlaceMs = 10;      // how far the fine curve may move a change
-const double kNewnessMs = 100;  // either side of a change, for its newness
+const double kPlaceMs = 10;    // how far the fine curve may move a change
+const double kNewnessMs = 100; // either side of a change, for its newness
 } // namespace
 
 SpectralChange::SpectralChange(const std::vector<float>& mono, uint32_t rate)
     : m_coarse(Measure(mono, rate, kCoarseMs, kCoarseSpan)),
       m_fine(Measure(mono, rate, kFineMs, kFineSpan)), m_rate(rate)
 {
+    // Only the coarse spectra tell how new a change is.
+    m_fine.sums = {};
 }
 
 SpectralChange::Curve SpectralChange::Measure(const std::vector<float>& mono, uint32_t rate,

@@ -30,7 +30,7 @@ class SpectralChange
     {
         std::vector<float> values; // one a hop; value n compares the spans after and before
         std::vector<std::vector<float>> sums; // running sums of each bin, one a hop and a zero
-        uint32_t window = 0;       // frame n's window starts at n * hop
+        uint32_t window = 0;                  // frame n's window starts at n * hop
         uint32_t hop = 0;
         uint64_t Frame(size_t n) const { return n * uint64_t(hop) + window / 2; }
     };
