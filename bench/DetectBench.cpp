@@ -22,6 +22,9 @@
 // them. With drums heard by their noise, notes started at the fine flux's rise and the tempo
 // heard at the slice starts, every held-out set was measured twice, never to choose a value:
 // on the version with all three, and on the final one (the same slices and tempi, less time).
+// With notes heard as changes of the spectrum, a vibrato's wobble set apart and the tempo taking
+// two or four bars before one, every held-out set was measured once, never to choose a value,
+// on the final version.
 // --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
