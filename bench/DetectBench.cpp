@@ -24,7 +24,7 @@
 // on the version with all three, and on the final one (the same slices and tempi, less time).
 // With notes heard as changes of the spectrum, a vibrato's wobble set apart and the tempo taking
 // two or four bars before one, every held-out set was measured once, never to choose a value,
-// on the final version.
+// on the final version, and the melodic families' fresh sets, never looked at before, with it.
 // --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
