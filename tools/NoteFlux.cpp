@@ -1,6 +1,6 @@
 #include "NoteFlux.h"
 
-#include "Spectra.h"
+#include "FrameAnalysis.h"
 
 #include <algorithm>
 
@@ -24,20 +24,20 @@ const float kRiseShare = 0.2f;  // a rise begins where it has climbed this share
 
 NoteFlux::NoteFlux(const std::vector<float>& mono, uint32_t rate) : m_rate(rate)
 {
-    const uint32_t window = Spectra::WindowFor(kWindowMs, rate);
+    const uint32_t window = FrameAnalysis::WindowFor(kWindowMs, rate);
     m_hop = std::max<uint64_t>(1, uint64_t(kHopMs * rate / 1000.0));
     m_offset = uint64_t(kNewPart * window);
     std::vector<std::vector<float>> past(kLagHops + 1);
-    Spectra::Each(mono, rate, window, uint32_t(m_hop), kHighestHz,
-                  [&](size_t n, const std::vector<float>& now)
-                  {
-                      const std::vector<float>& before = past[(n + 1) % past.size()];
-                      float flux = 0.0f;
-                      for (size_t k = 0; k < now.size() && k < before.size(); ++k)
-                          flux += std::max(0.0f, now[k] - before[k]);
-                      m_flux.push_back(n >= kLagHops ? flux : 0.0f);
-                      past[n % past.size()] = now;
-                  });
+    FrameAnalysis::Each(mono, rate, window, uint32_t(m_hop), kHighestHz, true,
+                        [&](size_t n, const std::vector<float>& now)
+                        {
+                            const std::vector<float>& before = past[(n + 1) % past.size()];
+                            float flux = 0.0f;
+                            for (size_t k = 0; k < now.size() && k < before.size(); ++k)
+                                flux += std::max(0.0f, now[k] - before[k]);
+                            m_flux.push_back(n >= kLagHops ? flux : 0.0f);
+                            past[n % past.size()] = now;
+                        });
 }
 
 std::vector<uint64_t> NoteFlux::Rises() const
@@ -56,8 +56,9 @@ std::vector<uint64_t> NoteFlux::Rises() const
     }
     const double hopMs = 1000.0 * double(m_hop) / m_rate;
     const size_t dip = size_t(kDipMs / hopMs);
-    for (size_t peak : Spectra::Peaks(smooth, std::max<size_t>(1, size_t(kPeakSpanMs / hopMs)),
-                                      kPeakShare, kOverMedian, size_t(kMedianMs / hopMs)))
+    for (size_t peak :
+         FrameAnalysis::Peaks(smooth, std::max<size_t>(1, size_t(kPeakSpanMs / hopMs)), kPeakShare,
+                              kOverMedian, size_t(kMedianMs / hopMs)))
     {
         size_t low = peak;
         for (size_t j = peak; j > 0 && j + dip > peak; --j)

@@ -1,8 +1,9 @@
 #include "OnsetDetector.h"
 
 #include "AubioPtr.h"
+#include "FrameAnalysis.h"
 #include "NoteFlux.h"
-#include "SpectralChange.h"
+#include "SoundChange.h"
 #include "TempoEstimator.h"
 
 #include <algorithm>
@@ -59,32 +60,16 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
     }
 }
 
-// Hands `step` the magnitude spectrum of each hop of the audio as aubio's phase vocoder frames
-// it (the `window` frames up to the hop's end, Hann-windowed, silence before the start and
-// after the end), without the phases the vocoder also works out: they cost more than the rest.
+// Hands `step` the magnitude spectrum (up to `highestHz`) of each hop of the audio as aubio's
+// phase vocoder frames it: the `window` frames up to the hop's end, silence before the start and
+// after the end. Without the phases the vocoder also works out: they cost more than the rest.
 template <class Step>
-void FeedSpectra(const std::vector<float>& audio, uint_t window, uint_t hop, Step step)
+void FeedSpectra(const std::vector<float>& audio, uint32_t rate, uint_t window, uint_t hop,
+                 double highestHz, Step step)
 {
-    AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
-    AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
-    AubioPtr<cvec_t> spectrum(new_cvec(window));
-    if (!fft || !frame || !complex || !spectrum)
-        return;
-    std::vector<float> hann(window);
-    for (uint_t i = 0; i < window; ++i)
-        hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
-    for (size_t end = hop; end < audio.size() + hop; end += hop)
-    {
-        for (uint_t i = 0; i < window; ++i)
-        {
-            const size_t at = end + i; // at - window is the frame's place in the audio
-            frame->data[i] =
-                at >= window && at - window < audio.size() ? audio[at - window] * hann[i] : 0.0f;
-        }
-        aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
-        aubio_fft_get_norm(complex.get(), spectrum.get());
-        step(spectrum.get());
-    }
+    FrameAnalysis::Each(
+        audio, rate, window, hop, highestHz, false,
+        [&](size_t, const std::vector<float>& bins) { step(bins); }, window - hop, hop - 1);
 }
 
 // Chosen on the tuning set.
@@ -94,7 +79,7 @@ const double kNoisy = 0.15;        // flatness from which drums are heard: drum 
                                    // notes of every family up to 0.09
 const double kNoteGapMs = 70.0;    // the least gap between notes
 const double kSnapMs = 20.0;       // a change this near an attack's rise starts there
-const float kLeastNewness = 0.06f; // of a change without an attack (SpectralChange::Change)
+const float kLeastNewness = 0.06f; // of a change without an attack (SoundChange::Change)
 const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
 } // namespace
 
@@ -194,13 +179,13 @@ double OnsetDetector::Flatness() const
     if (hi <= lo)
         return 0;
     double flat = 0, weights = 0;
-    FeedSpectra(m_mono, window, hop,
-                [&](const cvec_t* spectrum)
+    FeedSpectra(m_mono, m_rate, window, hop, m_rate / 2.0,
+                [&](const std::vector<float>& magnitudes)
                 {
                     double logs = 0, sum = 0, all = 0;
-                    for (size_t k = 1; k < spectrum->length; ++k)
+                    for (size_t k = 1; k < magnitudes.size(); ++k)
                     {
-                        const double power = double(spectrum->norm[k]) * spectrum->norm[k];
+                        const double power = double(magnitudes[k]) * magnitudes[k];
                         all += power;
                         if (k >= lo && k < hi)
                         {
@@ -343,7 +328,7 @@ std::vector<uint64_t> OnsetDetector::HitStarts(const DetectSettings& settings) c
     return starts;
 }
 
-// Every change of the sound (SpectralChange) is a note; it starts where an attack's flux rises
+// Every change of the sound (SoundChange) is a note; it starts where an attack's flux rises
 // (NoteFlux) when there is one that near, else where the change is heard.
 std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) const
 {
@@ -355,7 +340,7 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
     const uint64_t lead = uint64_t(kNoteLeadMs * m_rate / 1000.0);
     const std::vector<uint64_t> rises = NoteFlux(m_mono, m_rate).Rises();
     std::vector<uint64_t> notes;
-    for (const SpectralChange::Change& c : SpectralChange(m_mono, m_rate).Changes())
+    for (const SoundChange::Change& c : SoundChange(m_mono, m_rate).Changes())
     {
         const uint64_t change = c.frame;
         uint64_t at = change;
@@ -435,14 +420,14 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
     std::vector<float> envelope;
     size_t at = 0;
     // The analysis window reports a hop late: its centre is half a window after its first frame.
-    FeedSpectra(wrapped, window, hop,
-                [&](const cvec_t* spectrum)
+    FeedSpectra(wrapped, m_rate, window, hop, 1500.0,
+                [&](const std::vector<float>& magnitudes)
                 {
                     float flux = 0.0f;
                     for (size_t k = 0; k < bins; ++k)
                     {
-                        flux += std::max(0.0f, spectrum->norm[k] - previous[k]);
-                        previous[k] = spectrum->norm[k];
+                        flux += std::max(0.0f, magnitudes[k] - previous[k]);
+                        previous[k] = magnitudes[k];
                     }
                     const size_t centre = at >= lead ? at - lead : 0;
                     if (centre >= pre && centre < pre + m_mono.size())

@@ -8,8 +8,8 @@
 // fixes a grid of beats. Each is scored by how much more the onsets' strength sits on its beats
 // than halfway between them (the metre: a beat's hit is stronger than the notes between beats,
 // and a half-tempo grid has as strong hits halfway), by whole bars (two or four more often than
-// one), and by how near the tempo is to the most common ones. (aubio's beat tracker, as a vote or to settle close calls, made more
-// loops wrong than right on the tuning set.)
+// one), and by how near the tempo is to the most common ones. (aubio's beat tracker, as a vote or
+// to settle close calls, made more loops wrong than right on the tuning set.)
 class TempoEstimator
 {
   public:

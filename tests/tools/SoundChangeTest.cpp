@@ -1,8 +1,8 @@
 // What the melodic detector's measures hear in plain tones: a new pitch at an unchanged level is
 // a change, full of new partials; a vibrato's wobble is not new; and the peak picking both
 // measures share.
-#include "Spectra.h"
-#include "SpectralChange.h"
+#include "FrameAnalysis.h"
+#include "SoundChange.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +29,25 @@ template <class Pitch> std::vector<float> Tone(double seconds, Pitch hz)
 }
 } // namespace
 
-TEST(SpectralChange, HearsANewPitchAtAnUnchangedLevelWhereItBegins)
+TEST(SoundChange, HearsANewPitchAtAnUnchangedLevelWhereItBegins)
 {
     const std::vector<float> line = Tone(2.0, [](double t) { return t < 1.0 ? 220.0 : 247.0; });
-    const std::vector<SpectralChange::Change> changes = SpectralChange(line, kRate).Changes();
+    const std::vector<SoundChange::Change> changes = SoundChange(line, kRate).Changes();
     ASSERT_EQ(1u, changes.size());
     EXPECT_NEAR(1.0, double(changes[0].frame) / kRate, 0.012);
     EXPECT_GT(changes[0].newness, 0.2f);
 }
 
-TEST(SpectralChange, HearsAVibratoAsNothingNew)
+TEST(SoundChange, HearsAVibratoAsNothingNew)
 {
     // 5.5 wobbles a second of 1.5 %, a quarter of a semitone.
     const std::vector<float> held =
         Tone(2.0, [](double t) { return 220.0 * (1.0 + 0.015 * std::sin(2 * M_PI * 5.5 * t)); });
-    for (const SpectralChange::Change& c : SpectralChange(held, kRate).Changes())
+    for (const SoundChange::Change& c : SoundChange(held, kRate).Changes())
         EXPECT_LT(c.newness, 0.06f) << double(c.frame) / kRate << " s";
 }
 
-TEST(Spectra, PeaksAreTheFirstOfTheLargestAboveTheShareAndTheMedianBefore)
+TEST(FrameAnalysis, PeaksAreTheFirstOfTheLargestAboveTheShareAndTheMedianBefore)
 {
     const struct
     {
@@ -65,5 +65,5 @@ TEST(Spectra, PeaksAreTheFirstOfTheLargestAboveTheShareAndTheMedianBefore)
         {"silence", {0, 0, 0, 0}, 0.1f, 0, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.peaks, Spectra::Peaks(c.curve, 2, c.share, c.overMedian, 4)) << c.what;
+        EXPECT_EQ(c.peaks, FrameAnalysis::Peaks(c.curve, 2, c.share, c.overMedian, 4)) << c.what;
 }

@@ -7,11 +7,11 @@
 // that of the few hops before, summed over the frequencies that grew. A new pitch or chord shows
 // there whether or not it comes with an attack: a legato line's next note, a bowed or blown note
 // that swells in, a repeated pluck over its own ringing.
-class SpectralChange
+class SoundChange
 {
   public:
     // mono: full scale 1.0; rate: frames per second.
-    SpectralChange(const std::vector<float>& mono, uint32_t rate);
+    SoundChange(const std::vector<float>& mono, uint32_t rate);
 
     struct Change
     {

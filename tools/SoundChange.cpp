@@ -1,6 +1,6 @@
-#include "SpectralChange.h"
+#include "SoundChange.h"
 
-#include "Spectra.h"
+#include "FrameAnalysis.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ const double kPlaceMs = 10;    // how far the fine curve may move a change
 const double kNewnessMs = 100; // either side of a change, for its newness
 } // namespace
 
-SpectralChange::SpectralChange(const std::vector<float>& mono, uint32_t rate)
+SoundChange::SoundChange(const std::vector<float>& mono, uint32_t rate)
     : m_coarse(Measure(mono, rate, kCoarseMs, kCoarseSpan)),
       m_fine(Measure(mono, rate, kFineMs, kFineSpan)), m_rate(rate)
 {
@@ -28,24 +28,24 @@ SpectralChange::SpectralChange(const std::vector<float>& mono, uint32_t rate)
     m_fine.sums = {};
 }
 
-SpectralChange::Curve SpectralChange::Measure(const std::vector<float>& mono, uint32_t rate,
-                                              double windowMs, size_t spanHops)
+SoundChange::Curve SoundChange::Measure(const std::vector<float>& mono, uint32_t rate,
+                                        double windowMs, size_t spanHops)
 {
     Curve curve;
-    curve.window = Spectra::WindowFor(windowMs, rate);
+    curve.window = FrameAnalysis::WindowFor(windowMs, rate);
     curve.hop = curve.window / 8;
     // Running sums of each bin's compressed magnitude, so that each span's sum is a difference.
     std::vector<std::vector<float>>& sums = curve.sums;
-    Spectra::Each(mono, rate, curve.window, curve.hop, kHighestHz,
-                  [&](size_t, const std::vector<float>& bins)
-                  {
-                      if (sums.empty())
-                          sums.emplace_back(bins.size(), 0.0f);
-                      std::vector<float> next = bins;
-                      for (size_t k = 0; k < next.size(); ++k)
-                          next[k] += sums.back()[k];
-                      sums.push_back(std::move(next));
-                  });
+    FrameAnalysis::Each(mono, rate, curve.window, curve.hop, kHighestHz, true,
+                        [&](size_t, const std::vector<float>& bins)
+                        {
+                            if (sums.empty())
+                                sums.emplace_back(bins.size(), 0.0f);
+                            std::vector<float> next = bins;
+                            for (size_t k = 0; k < next.size(); ++k)
+                                next[k] += sums.back()[k];
+                            sums.push_back(std::move(next));
+                        });
     const size_t frames = sums.empty() ? 0 : sums.size() - 1;
     curve.values.assign(frames, 0.0f);
     for (size_t n = spanHops; n + spanHops <= frames; ++n)
@@ -61,7 +61,7 @@ SpectralChange::Curve SpectralChange::Measure(const std::vector<float>& mono, ui
     return curve;
 }
 
-float SpectralChange::Newness(size_t n) const
+float SoundChange::Newness(size_t n) const
 {
     const std::vector<std::vector<float>>& sums = m_coarse.sums;
     const size_t span = size_t(kNewnessMs * m_rate / 1000.0 / m_coarse.hop);
@@ -79,15 +79,15 @@ float SpectralChange::Newness(size_t n) const
     return all > 0 ? grown / all : 0.0f;
 }
 
-std::vector<SpectralChange::Change> SpectralChange::Changes() const
+std::vector<SoundChange::Change> SoundChange::Changes() const
 {
     std::vector<Change> changes;
     if (m_coarse.values.empty())
         return changes;
     const double hopMs = 1000.0 * m_coarse.hop / m_rate;
     const uint64_t place = uint64_t(kPlaceMs * m_rate / 1000.0);
-    for (size_t peak : Spectra::Peaks(m_coarse.values, size_t(kPeakSpanMs / hopMs), kPeakShare,
-                                      kOverMedian, size_t(kMedianMs / hopMs)))
+    for (size_t peak : FrameAnalysis::Peaks(m_coarse.values, size_t(kPeakSpanMs / hopMs),
+                                            kPeakShare, kOverMedian, size_t(kMedianMs / hopMs)))
     {
         // Where the fine curve is largest near the change.
         const uint64_t coarse = m_coarse.Frame(peak);

@@ -1,15 +1,17 @@
-#include "Spectra.h"
+#include "FrameAnalysis.h"
 
 #include "AubioPtr.h"
 
 #include <algorithm>
 #include <cmath>
 
-void Spectra::Each(const std::vector<float>& mono, uint32_t rate, uint32_t window, uint32_t hop,
-                   double highestHz,
-                   const std::function<void(size_t n, const std::vector<float>& bins)>& step)
+void FrameAnalysis::Each(const std::vector<float>& mono, uint32_t rate, uint32_t window,
+                         uint32_t hop, double highestHz, bool compressed,
+                         const std::function<void(size_t n, const std::vector<float>& bins)>& step,
+                         size_t lead, size_t tail)
 {
-    if (mono.size() < window || hop == 0 || rate == 0)
+    const size_t length = lead + mono.size() + tail;
+    if (length < window || hop == 0 || rate == 0)
         return;
     AubioPtr<aubio_fft_t> fft(new_aubio_fft(window));
     AubioPtr<fvec_t> frame(new_fvec(window)), complex(new_fvec(window));
@@ -21,21 +23,24 @@ void Spectra::Each(const std::vector<float>& mono, uint32_t rate, uint32_t windo
         hann[i] = float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / window));
     std::vector<float> bins(
         std::min<size_t>(spectrum->length, size_t(highestHz * window / rate) + 1));
-    const size_t frames = (mono.size() - window) / hop + 1;
+    const size_t frames = (length - window) / hop + 1;
     for (size_t n = 0; n < frames; ++n)
     {
-        const float* at = mono.data() + n * hop;
         for (uint32_t i = 0; i < window; ++i)
-            frame->data[i] = at[i] * hann[i];
+        {
+            const size_t at = n * hop + i; // at - lead is the frame's place in the audio
+            frame->data[i] =
+                at >= lead && at - lead < mono.size() ? mono[at - lead] * hann[i] : 0.0f;
+        }
         aubio_fft_do_complex(fft.get(), frame.get(), complex.get());
         aubio_fft_get_norm(complex.get(), spectrum.get());
         for (size_t k = 0; k < bins.size(); ++k)
-            bins[k] = std::log1p(kCompression * spectrum->norm[k]);
+            bins[k] = compressed ? std::log1p(kCompression * spectrum->norm[k]) : spectrum->norm[k];
         step(n, bins);
     }
 }
 
-uint32_t Spectra::WindowFor(double ms, uint32_t rate)
+uint32_t FrameAnalysis::WindowFor(double ms, uint32_t rate)
 {
     uint32_t window = 64;
     while (window * 1000.0 / rate < ms * 0.75)
@@ -43,8 +48,8 @@ uint32_t Spectra::WindowFor(double ms, uint32_t rate)
     return window;
 }
 
-std::vector<size_t> Spectra::Peaks(const std::vector<float>& curve, size_t span, float share,
-                                   float overMedian, size_t medianSpan)
+std::vector<size_t> FrameAnalysis::Peaks(const std::vector<float>& curve, size_t span, float share,
+                                         float overMedian, size_t medianSpan)
 {
     std::vector<size_t> peaks;
     if (curve.empty())
