@@ -21,15 +21,13 @@ const double kNewnessMs = 100; // either side of a change, for its newness
 } // namespace
 
 SoundChange::SoundChange(const std::vector<float>& mono, uint32_t rate)
-    : m_coarse(Measure(mono, rate, kCoarseMs, kCoarseSpan)),
-      m_fine(Measure(mono, rate, kFineMs, kFineSpan)), m_rate(rate)
+    : m_coarse(Measure(mono, rate, kCoarseMs, kCoarseSpan, true)),
+      m_fine(Measure(mono, rate, kFineMs, kFineSpan, false)), m_rate(rate)
 {
-    // Only the coarse spectra tell how new a change is.
-    m_fine.sums = {};
 }
 
 SoundChange::Curve SoundChange::Measure(const std::vector<float>& mono, uint32_t rate,
-                                        double windowMs, size_t spanHops)
+                                        double windowMs, size_t spanHops, bool keepSums)
 {
     Curve curve;
     curve.window = FrameAnalysis::WindowFor(windowMs, rate);
@@ -58,6 +56,8 @@ SoundChange::Curve SoundChange::Measure(const std::vector<float>& mono, uint32_t
             grown += std::max(0.0f, (to[k] - at[k]) - (at[k] - from[k]));
         curve.values[n] = grown / float(spanHops);
     }
+    if (!keepSums)
+        curve.sums = {};
     return curve;
 }
 
@@ -93,13 +93,13 @@ std::vector<SoundChange::Change> SoundChange::Changes() const
         const uint64_t coarse = m_coarse.Frame(peak);
         uint64_t at = coarse;
         float best = -1.0f;
-        for (size_t n = 0; n < m_fine.values.size(); ++n)
+        for (size_t n = m_fine.Index(coarse > place ? coarse - place : 0);
+             n < m_fine.values.size() && m_fine.Frame(n) <= coarse + place; ++n)
         {
-            const uint64_t frame = m_fine.Frame(n);
-            if (frame + place >= coarse && frame <= coarse + place && m_fine.values[n] > best)
+            if (m_fine.Frame(n) + place >= coarse && m_fine.values[n] > best)
             {
                 best = m_fine.values[n];
-                at = frame;
+                at = m_fine.Frame(n);
             }
         }
         changes.push_back({at, Newness(peak)});

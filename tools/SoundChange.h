@@ -33,9 +33,15 @@ class SoundChange
         uint32_t window = 0;                  // frame n's window starts at n * hop
         uint32_t hop = 0;
         uint64_t Frame(size_t n) const { return n * uint64_t(hop) + window / 2; }
+        // The first value whose frame is not before `frame`.
+        size_t Index(uint64_t frame) const
+        {
+            return frame <= window / 2 ? 0 : size_t((frame - window / 2 + hop - 1) / hop);
+        }
     };
+    // keepSums: keep the running sums, which Newness reads.
     static Curve Measure(const std::vector<float>& mono, uint32_t rate, double windowMs,
-                         size_t spanHops);
+                         size_t spanHops, bool keepSums);
 
     float Newness(size_t n) const;
 
