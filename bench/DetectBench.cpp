@@ -9,8 +9,10 @@
 //   detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]
 //                [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]
 //                [--sensitivity S] [--min-gap MS] [--material drums|melodic] [--wav FILE]
-//                [--cache FOLDER] [--verbose]
+//                [--cache FOLDER] [--verbose] [--by-instrument]
 //
+// --by-instrument adds, for plucked, sustained and legato, how many of each instrument's notes
+// were found within the tolerance and within the window: which sounds a family's figures lose on.
 // --cache keeps the loops fluidsynth played in FOLDER and reads them from there on later runs.
 //
 // The tuning set (seeds 1..N) is what the defaults were chosen on. The held-out sets were not
@@ -40,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -246,6 +249,14 @@ std::vector<int32_t> Quantised(const std::vector<float>& audio)
     return out;
 }
 
+// The notes of one instrument.
+struct Tally
+{
+    int notes = 0;
+    int matched = 0;
+    int inWindow = 0;
+};
+
 struct Score
 {
     double tolerance = 0.010; // seconds either side for a start to match a hit
@@ -258,7 +269,20 @@ struct Score
     int loops = 0;
     int bars = 0;       // of all loops, in bars of their metre
     double seconds = 0; // processor time of detection (slices and tempo) of all loops
+    std::map<std::string, Tally> instruments;
 };
+
+// The instrument of a note's name (" warm pad 61 warm pad 57"): up to its first key.
+std::string Instrument(const std::string& name)
+{
+    const size_t begin = name.find_first_not_of(' ');
+    if (begin == std::string::npos)
+        return name;
+    const size_t digit = name.find_first_of("0123456789", begin);
+    const size_t end =
+        name.find_last_not_of(' ', digit == std::string::npos ? name.size() : digit - 1);
+    return name.substr(begin, end == std::string::npos || end < begin ? 0 : end - begin + 1);
+}
 
 // With verbose, every hit without a start in its window or tolerance, and every start that
 // matched no hit.
@@ -294,6 +318,10 @@ void Measure(const BenchLoop& loop, const std::vector<uint64_t>& starts, Score& 
             nearest = std::fabs(f - t) < std::fabs(nearest) ? f - t : nearest;
         }
         score.inWindow += window ? 1 : 0;
+        Tally& tally = score.instruments[Instrument(loop.names[h])];
+        tally.notes++;
+        tally.matched += best >= 0 ? 1 : 0;
+        tally.inWindow += window ? 1 : 0;
         if (verbose && (!window || best < 0))
             printf("  hit %8.4f s: nearest start %+8.1f ms;%s\n", t, nearest * 1000,
                    loop.names[h].c_str());
@@ -327,7 +355,7 @@ const char kUsage[] =
     "usage: detect_bench KIT_FOLDER [--family drums|plucked|sustained|legato|layered]\n"
     "                    [--set tuning|held-out|fresh|fresh-2] [--loops N] [--soundfont FILE]\n"
     "                    [--sensitivity S] [--min-gap MS] [--material drums|melodic]\n"
-    "                    [--wav FILE] [--cache FOLDER] [--verbose]\n";
+    "                    [--wav FILE] [--cache FOLDER] [--verbose] [--by-instrument]\n";
 
 struct Family
 {
@@ -374,12 +402,13 @@ int main(int argc, char** argv)
     std::string wav;
     std::string cacheFolder;
     bool verbose = false;
+    bool byInstrument = false;
     for (int i = 2; i < argc; i += 2)
     {
         const std::string flag = argv[i];
-        if (flag == "--verbose")
+        if (flag == "--verbose" || flag == "--by-instrument")
         {
-            verbose = true;
+            (flag == "--verbose" ? verbose : byInstrument) = true;
             --i;
             continue;
         }
@@ -438,6 +467,11 @@ int main(int argc, char** argv)
     score.tolerance = 0;
     for (const Family& f : kFamilies)
         score.tolerance = family == f.name ? f.tolerance : score.tolerance;
+    if (byInstrument && (family == "drums" || family == "layered"))
+    {
+        fputs("detect_bench: --by-instrument is for plucked, sustained and legato\n", stderr);
+        return 2;
+    }
     if (firstSeed == 0 || score.tolerance == 0)
     {
         fprintf(stderr, "detect_bench: no set %s or family %s\n%s", set.c_str(), family.c_str(),
@@ -490,5 +524,10 @@ int main(int argc, char** argv)
            score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
            100.0 * score.tempoRight / std::max(1, score.loops), score.tempoClose,
            2000.0 * score.seconds / std::max(1, score.bars));
+    for (const auto& [name, tally] :
+         byInstrument ? score.instruments : decltype(score.instruments)())
+        printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
+               name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
+               score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
     return 0;
 }
