@@ -48,8 +48,18 @@ uint32_t FrameAnalysis::WindowFor(double ms, uint32_t rate)
     return window;
 }
 
+namespace
+{
+float Median(std::vector<float>& values)
+{
+    const auto middle = values.begin() + long(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+} // namespace
+
 std::vector<size_t> FrameAnalysis::Peaks(const std::vector<float>& curve, size_t span, float share,
-                                         float overMedian, size_t medianSpan)
+                                         float overMedian, size_t medianSpan, float overSpread)
 {
     std::vector<size_t> peaks;
     if (curve.empty())
@@ -71,10 +81,16 @@ std::vector<size_t> FrameAnalysis::Peaks(const std::vector<float>& curve, size_t
                       curve.begin() + long(i));
         if (!before.empty())
         {
-            const auto middle = before.begin() + long(before.size() / 2);
-            std::nth_element(before.begin(), middle, before.end());
-            if (curve[i] < overMedian * *middle)
+            const float median = Median(before);
+            if (curve[i] < overMedian * median)
                 continue;
+            if (overSpread > 0)
+            {
+                for (float& value : before)
+                    value = std::fabs(value - median);
+                if (curve[i] < median + overSpread * Median(before))
+                    continue;
+            }
         }
         peaks.push_back(i);
     }

@@ -25,7 +25,9 @@ class FrameAnalysis
     static uint32_t WindowFor(double ms, uint32_t rate);
 
     // Where `curve` peaks: the largest value within `span` either side, at least `share` of the
-    // curve's largest and `overMedian` times the median of the `medianSpan` values before.
+    // curve's largest and `overMedian` times the median of the `medianSpan` values before. With
+    // `overSpread`, also above that median by this many times their median distance from it:
+    // out of the curve's own wobble, which a chorus or a noisy sound keeps up.
     static std::vector<size_t> Peaks(const std::vector<float>& curve, size_t span, float share,
-                                     float overMedian, size_t medianSpan);
+                                     float overMedian, size_t medianSpan, float overSpread = 0);
 };

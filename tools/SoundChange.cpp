@@ -14,7 +14,8 @@ const size_t kFineSpan = 8;
 const double kHighestHz = 5000; // above, partials of a new pitch add little but noise
 const double kPeakSpanMs = 60;  // no two changes nearer than this
 const float kPeakShare = 0.1f;  // of the loop's largest change
-const float kOverMedian = 2.0f; // times the median of the changes before
+const float kOverMedian = 1.7f; // times the median of the changes before
+const float kOverSpread = 5.0f; // times their median distance from it, above it
 const double kMedianMs = 200;
 const double kPlaceMs = 10;    // how far the fine curve may move a change
 const double kNewnessMs = 100; // either side of a change, for its newness
@@ -86,8 +87,9 @@ std::vector<SoundChange::Change> SoundChange::Changes() const
         return changes;
     const double hopMs = 1000.0 * m_coarse.hop / m_rate;
     const uint64_t place = uint64_t(kPlaceMs * m_rate / 1000.0);
-    for (size_t peak : FrameAnalysis::Peaks(m_coarse.values, size_t(kPeakSpanMs / hopMs),
-                                            kPeakShare, kOverMedian, size_t(kMedianMs / hopMs)))
+    for (size_t peak :
+         FrameAnalysis::Peaks(m_coarse.values, size_t(kPeakSpanMs / hopMs), kPeakShare, kOverMedian,
+                              size_t(kMedianMs / hopMs), kOverSpread))
     {
         // Where the fine curve is largest near the change.
         const uint64_t coarse = m_coarse.Frame(peak);

@@ -55,15 +55,19 @@ TEST(FrameAnalysis, PeaksAreTheFirstOfTheLargestAboveTheShareAndTheMedianBefore)
         std::vector<float> curve;
         float share;
         float overMedian;
+        float overSpread;
         std::vector<size_t> peaks;
     } cases[] = {
-        {"two apart", {0, 1, 5, 1, 0, 0, 0, 4, 0}, 0.1f, 0, {2, 7}},
-        {"a plateau peaks at its start", {0, 3, 3, 3, 0, 0, 0, 0, 0}, 0.1f, 0, {1}},
-        {"one within the span of a larger", {0, 4, 0, 5, 0, 0, 0, 0, 0}, 0.1f, 0, {3}},
-        {"below the share of the largest", {0, 10, 0, 0, 0, 0, 0, 0.5f, 0}, 0.1f, 0, {1}},
-        {"not above twice the median before", {2, 2, 2, 2, 3, 2, 2, 2, 5}, 0.5f, 2, {8}},
-        {"silence", {0, 0, 0, 0}, 0.1f, 0, {}},
+        {"two apart", {0, 1, 5, 1, 0, 0, 0, 4, 0}, 0.1f, 0, 0, {2, 7}},
+        {"a plateau peaks at its start", {0, 3, 3, 3, 0, 0, 0, 0, 0}, 0.1f, 0, 0, {1}},
+        {"one within the span of a larger", {0, 4, 0, 5, 0, 0, 0, 0, 0}, 0.1f, 0, 0, {3}},
+        {"below the share of the largest", {0, 10, 0, 0, 0, 0, 0, 0.5f, 0}, 0.1f, 0, 0, {1}},
+        {"not above twice the median before", {2, 2, 2, 2, 3, 2, 2, 2, 5}, 0.5f, 2, 0, {8}},
+        {"above the median, within its wobble", {2, 4, 2, 4, 7, 0, 0, 0, 0}, 0.1f, 1.7f, 5, {1}},
+        {"above the median of a steady curve", {4, 4, 4, 4, 7, 0, 0, 0, 0}, 0.1f, 1.7f, 5, {0, 4}},
+        {"silence", {0, 0, 0, 0}, 0.1f, 0, 0, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(c.peaks, FrameAnalysis::Peaks(c.curve, 2, c.share, c.overMedian, 4)) << c.what;
+        EXPECT_EQ(c.peaks, FrameAnalysis::Peaks(c.curve, 2, c.share, c.overMedian, 4, c.overSpread))
+            << c.what;
 }
