@@ -27,6 +27,9 @@
 // With notes heard as changes of the spectrum, a vibrato's wobble set apart and the tempo taking
 // two or four bars before one, every held-out set was measured once, never to choose a value,
 // on the final version, and the melodic families' fresh sets, never looked at before, with it.
+// The melodic held-out sets and plucked fresh were then broken down by instrument on that same
+// version. With a change made to stand out of the change curve's own wobble, every set was
+// measured once, never to choose a value, on the final version.
 // --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
