@@ -113,6 +113,10 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         // A trumpet's vibrato changes its sound five times a second; that is no note (each
         // wobble heard as one: 0.45).
         {"legato with vibrato", int(MelodicFamily::Legato), 49, 0.030, 0.60, Material::Melodic},
+        // A chorus keeps the sound changing all the time; the next note stands out of that
+        // wobble, if not twice above it (0.93; held to twice: 0.77).
+        {"legato, chorused strings", int(MelodicFamily::Legato), 14, 0.030, 0.80,
+         Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
     };
