@@ -81,6 +81,7 @@ const double kNoteGapMs = 70.0;    // the least gap between notes
 const double kSnapMs = 20.0;       // a change this near an attack's rise starts there
 const float kLeastNewness = 0.06f; // of a change without an attack (SoundChange::Change)
 const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
+const double kStartReachMs = 80.0; // of the sound after a start that the tempo hears
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -382,7 +383,9 @@ TempoReading OnsetDetector::Tempo(int beatsPerBar, const std::vector<uint64_t>& 
 
 // The flux envelope (FluxEnvelope) only at the slice starts, each with the strongest flux of
 // the 80 ms after it: as sharp for a slow note as for a hit, where the envelope of a string's
-// or a pad's swell spreads over a whole beat.
+// or a pad's swell spreads over a whole beat. Each is weighted by the loudest frame of those
+// 80 ms: players lean on the beats, and the compressed flux hears a soft note between them
+// almost as well as a loud one on them, so that a slow loop could pass for twice as fast.
 std::vector<float> OnsetDetector::StartsEnvelope(const std::vector<uint64_t>& starts) const
 {
     const std::vector<float> envelope = FluxEnvelope();
@@ -390,12 +393,16 @@ std::vector<float> OnsetDetector::StartsEnvelope(const std::vector<uint64_t>& st
     if (envelope.empty())
         return sharp;
     const double hop = double(m_mono.size()) / double(envelope.size());
-    const size_t reach = size_t(0.080 * m_rate / hop) + 1;
+    const uint64_t after = uint64_t(kStartReachMs * m_rate / 1000.0);
+    const size_t reach = size_t(double(after) / hop) + 1;
     for (uint64_t start : starts)
     {
         const size_t i = std::min(envelope.size() - 1, size_t(double(start) / hop));
         const auto end = envelope.begin() + long(std::min(envelope.size(), i + reach));
-        sharp[i] = std::max(sharp[i], *std::max_element(envelope.begin() + long(i), end));
+        float loudest = 0.0f;
+        for (uint64_t f = start; f < m_mono.size() && f < start + after; ++f)
+            loudest = std::max(loudest, std::fabs(m_mono[f]));
+        sharp[i] = std::max(sharp[i], loudest * *std::max_element(envelope.begin() + long(i), end));
     }
     return sharp;
 }

@@ -117,6 +117,9 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         // wobble, if not twice above it (0.93; held to twice: 0.77).
         {"legato, chorused strings", int(MelodicFamily::Legato), 14, 0.030, 0.80,
          Material::Melodic},
+        // One bar of 3/4 at 85 BPM, its beats played louder than the notes between them; by
+        // its attacks alone it is as good a bar of 6/4 at 170 BPM.
+        {"one slow bar", int(MelodicFamily::Legato), 90, 0.030, 0.85, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
     };
