@@ -412,7 +412,8 @@ int main(int argc, char** argv)
         const std::string flag = argv[i];
         if (flag == "--verbose" || flag == "--by-instrument")
         {
-            (flag == "--verbose" ? verbose : byInstrument) = true;
+            verbose = verbose || flag == "--verbose";
+            byInstrument = byInstrument || flag == "--by-instrument";
             --i;
             continue;
         }
@@ -528,10 +529,12 @@ int main(int argc, char** argv)
            score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
            100.0 * score.tempoRight / std::max(1, score.loops), score.tempoClose,
            2000.0 * score.seconds / std::max(1, score.bars));
-    for (const auto& [name, tally] :
-         byInstrument ? score.instruments : decltype(score.instruments)())
-        printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
-               name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
-               score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
+    for (const auto& [name, tally] : score.instruments)
+    {
+        if (byInstrument)
+            printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
+                   name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
+                   score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
+    }
     return 0;
 }
