@@ -279,13 +279,10 @@ struct Score
 // The instrument of a note's name (" warm pad 61 warm pad 57"): up to its first key.
 std::string Instrument(const std::string& name)
 {
-    const size_t begin = name.find_first_not_of(' ');
-    if (begin == std::string::npos)
-        return name;
-    const size_t digit = name.find_first_of("0123456789", begin);
-    const size_t end =
-        name.find_last_not_of(' ', digit == std::string::npos ? name.size() : digit - 1);
-    return name.substr(begin, end == std::string::npos || end < begin ? 0 : end - begin + 1);
+    const std::string head = name.substr(0, name.find_first_of("0123456789"));
+    const size_t begin = head.find_first_not_of(' ');
+    return begin == std::string::npos ? std::string()
+                                      : head.substr(begin, head.find_last_not_of(' ') - begin + 1);
 }
 
 // With verbose, every hit without a start in its window or tolerance, and every start that
@@ -531,10 +528,11 @@ int main(int argc, char** argv)
            2000.0 * score.seconds / std::max(1, score.bars));
     for (const auto& [name, tally] : score.instruments)
     {
-        if (byInstrument)
-            printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
-                   name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
-                   score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
+        if (!byInstrument)
+            break;
+        printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
+               name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
+               score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace
@@ -63,13 +64,11 @@ void FeedHops(const std::vector<float>& mono, uint_t hop, uint_t tail, Step step
 // Hands `step` the magnitude spectrum (up to `highestHz`) of each hop of the audio as aubio's
 // phase vocoder frames it: the `window` frames up to the hop's end, silence before the start and
 // after the end. Without the phases the vocoder also works out: they cost more than the rest.
-template <class Step>
 void FeedSpectra(const std::vector<float>& audio, uint32_t rate, uint_t window, uint_t hop,
-                 double highestHz, Step step)
+                 double highestHz,
+                 const std::function<void(size_t n, const std::vector<float>& bins)>& step)
 {
-    FrameAnalysis::Each(
-        audio, rate, window, hop, highestHz, false,
-        [&](size_t, const std::vector<float>& bins) { step(bins); }, window - hop, hop - 1);
+    FrameAnalysis::Each(audio, rate, window, hop, highestHz, false, step, window - hop, hop - 1);
 }
 
 // Chosen on the tuning set.
@@ -181,7 +180,7 @@ double OnsetDetector::Flatness() const
         return 0;
     double flat = 0, weights = 0;
     FeedSpectra(m_mono, m_rate, window, hop, m_rate / 2.0,
-                [&](const std::vector<float>& magnitudes)
+                [&](size_t, const std::vector<float>& magnitudes)
                 {
                     double logs = 0, sum = 0, all = 0;
                     for (size_t k = 1; k < magnitudes.size(); ++k)
@@ -428,7 +427,7 @@ std::vector<float> OnsetDetector::FluxEnvelope() const
     size_t at = 0;
     // The analysis window reports a hop late: its centre is half a window after its first frame.
     FeedSpectra(wrapped, m_rate, window, hop, 1500.0,
-                [&](const std::vector<float>& magnitudes)
+                [&](size_t, const std::vector<float>& magnitudes)
                 {
                     float flux = 0.0f;
                     for (size_t k = 0; k < bins; ++k)
