@@ -81,6 +81,10 @@ const double kSnapMs = 20.0;       // a change this near an attack's rise starts
 const float kLeastNewness = 0.06f; // of a change without an attack (SoundChange::Change)
 const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
 const double kStartReachMs = 80.0; // of the sound after a start that the tempo hears
+const double kSwellReachMs = 30.0; // how far before a change its swell may begin
+const double kLevelSpanMs = 25.0;  // a level's span: longer than a low note's period
+const float kSwellRise = 1.5f;     // a change this much louder than the quiet before it swelled
+const float kSwellShare = 0.1f;    // of the way up from that quiet, where the swell begins
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -329,7 +333,7 @@ std::vector<uint64_t> OnsetDetector::HitStarts(const DetectSettings& settings) c
 }
 
 // Every change of the sound (SoundChange) is a note; it starts where an attack's flux rises
-// (NoteFlux) when there is one that near, else where the change is heard.
+// (NoteFlux) when there is one that near, else where its swell begins (SwellStart).
 std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) const
 {
     // A held note's vibrato and swells change the sound again and again; played notes are
@@ -359,6 +363,8 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
         // Without an attack, only a change that brings new partials is a note, not a vibrato.
         if (distance > snap && c.newness < kLeastNewness)
             continue;
+        if (distance > snap)
+            at = SwellStart(at);
         notes.push_back(at > lead ? at - lead : 0);
     }
     // Two changes may start at one rise.
@@ -370,6 +376,49 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
             starts.push_back(start);
     }
     return starts;
+}
+
+// Where the level begins to swell into the change at `change`: a string or a brass note without
+// a sharp attack is heard to change its sound 5 to 30 ms after it begins, when it has grown
+// over the previous note's release. The level at each point is the loudest sample of the span
+// before it. The swell begins at the quietest point of the 30 ms before the change, or as much
+// later as the level stays within a tenth of the way up from there; `change` itself when the
+// change is not 1.5 times louder than that quiet (a legato line, a chord under a chord).
+uint64_t OnsetDetector::SwellStart(uint64_t change) const
+{
+    const uint64_t n = m_mono.size();
+    const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
+    const uint64_t span = uint64_t(kLevelSpanMs * m_rate / 1000.0);
+    auto level = [&](uint64_t at)
+    {
+        float p = 0.0f;
+        for (uint64_t i = at > span ? at - span : 0; i <= at && i < n; ++i)
+            p = std::max(p, std::fabs(m_mono[i]));
+        return p;
+    };
+    const uint64_t reach = uint64_t(kSwellReachMs * m_rate / 1000.0);
+    float quiet = std::numeric_limits<float>::max();
+    uint64_t quietAt = change;
+    for (uint64_t at = change > reach ? change - reach : 0; at < change; at += ms)
+    {
+        const float l = level(at);
+        if (l <= quiet)
+        {
+            quiet = l;
+            quietAt = at;
+        }
+    }
+    // The change's own level: its first 5 ms.
+    float loud = 0.0f;
+    for (uint64_t i = change; i < std::min(n, change + 5 * ms); ++i)
+        loud = std::max(loud, std::fabs(m_mono[i]));
+    if (quietAt >= change || loud < kSwellRise * (quiet + 1e-4f))
+        return change;
+    const float ceiling = quiet + kSwellShare * (loud - quiet);
+    uint64_t start = quietAt;
+    while (start + ms < change && level(start + ms) <= ceiling)
+        start += ms;
+    return start;
 }
 
 TempoReading OnsetDetector::Tempo(int beatsPerBar, const std::vector<uint64_t>& starts) const

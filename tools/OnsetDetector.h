@@ -29,7 +29,7 @@ struct TempoReading
 // Slice starts found in played audio. Drums: aubio finds the hits, and each start is moved back
 // to where its attack rises from the level before it, so that no slice cuts its own transient.
 // Notes: every change of the sound is a note, which a legato line may give no other sign of,
-// started where its attack rises when it has one.
+// started where its attack rises when it has one, else where its level begins to swell.
 class OnsetDetector
 {
   public:
@@ -55,6 +55,7 @@ class OnsetDetector
     std::vector<float> StartsEnvelope(const std::vector<uint64_t>& starts) const;
     std::vector<uint64_t> HitStarts(const DetectSettings& settings) const;
     std::vector<uint64_t> NoteStarts(const DetectSettings& settings) const;
+    uint64_t SwellStart(uint64_t change) const;
     std::vector<uint64_t> AubioOnsets(const DetectSettings& settings) const;
     std::vector<float> Pitches() const;
     static double PitchedShare(const std::vector<float>& pitches);

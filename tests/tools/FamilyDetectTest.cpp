@@ -109,6 +109,10 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         // Low notes a step apart, which short windows cannot tell apart, are notes too.
         {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.85, Material::Melodic},
         {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.95, Material::Melodic},
+        // Synth strings swell for 20 ms before they are heard to change; the slices start
+        // where each swell begins (0.83; where the change is heard: 0.17).
+        {"sustained, swelling strings", int(MelodicFamily::Sustained), 29, 0.020, 0.75,
+         Material::Melodic},
         {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.85, Material::Melodic},
         // A trumpet's vibrato changes its sound five times a second; that is no note (each
         // wobble heard as one: 0.45).
