@@ -30,7 +30,10 @@
 // The melodic held-out sets and plucked fresh were then broken down by instrument on that same
 // version. With a change made to stand out of the change curve's own wobble, every set was
 // measured once, never to choose a value, on that version, and once more on the final one,
-// whose tempo also hears how loud each start gets (the slices the same).
+// whose tempo also hears how loud each start gets (the slices the same). With a note without an
+// attack started where its level begins to swell, every set was measured once, never to choose a
+// value, on the final version, and the melodic and layered fresh-2 sets, never looked at before,
+// with it.
 // --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"
