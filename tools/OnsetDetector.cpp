@@ -30,6 +30,15 @@ std::vector<float> Filtered(const std::vector<float>& audio, double b0, double b
     return std::vector<float>(all->data, all->data + audio.size());
 }
 
+// The loudest sample of audio[from, to).
+float Loudest(const std::vector<float>& audio, uint64_t from, uint64_t to)
+{
+    float p = 0.0f;
+    for (uint64_t i = from; i < std::min<uint64_t>(to, audio.size()); ++i)
+        p = std::max(p, std::fabs(audio[i]));
+    return p;
+}
+
 // aubio's analysis hop: 256 frames at 44.1 kHz, the same duration at other rates (a power of 2).
 uint_t HopFor(uint32_t rate)
 {
@@ -232,13 +241,7 @@ uint64_t OnsetDetector::AttackStart(uint64_t onset, uint64_t lower, Bands bands)
     const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
     const uint64_t block = std::max<uint64_t>(1, ms / 2);
-    auto level = [&](uint64_t a, uint64_t b)
-    {
-        float p = 0.0f;
-        for (uint64_t i = a; i < std::min(b, n); ++i)
-            p = std::max(p, std::fabs(m_mono[i]));
-        return p;
-    };
+    auto level = [&](uint64_t a, uint64_t b) { return Loudest(m_mono, a, b); };
     auto brightness = [&](uint64_t a, uint64_t b)
     {
         float p = 0.0f;
@@ -283,13 +286,7 @@ uint64_t OnsetDetector::BandRise(const std::vector<float>& band, float factor, u
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
     const uint64_t block = std::max<uint64_t>(1, ms / 2);
     const float floor = 1e-4f;
-    auto level = [&](uint64_t a, uint64_t b)
-    {
-        float p = 0.0f;
-        for (uint64_t i = a; i < std::min<uint64_t>(b, band.size()); ++i)
-            p = std::max(p, std::fabs(band[i]));
-        return p;
-    };
+    auto level = [&](uint64_t a, uint64_t b) { return Loudest(band, a, b); };
     auto back = [](uint64_t at, uint64_t by) { return at > by ? at - by : 0; };
     for (uint64_t at = std::max(lower, back(rise, 20 * ms)); at + block <= rise; at += block)
     {
@@ -386,16 +383,9 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
 // change is not 1.5 times louder than that quiet (a legato line, a chord under a chord).
 uint64_t OnsetDetector::SwellStart(uint64_t change) const
 {
-    const uint64_t n = m_mono.size();
     const uint64_t ms = std::max<uint64_t>(1, m_rate / 1000);
     const uint64_t span = uint64_t(kLevelSpanMs * m_rate / 1000.0);
-    auto level = [&](uint64_t at)
-    {
-        float p = 0.0f;
-        for (uint64_t i = at > span ? at - span : 0; i <= at && i < n; ++i)
-            p = std::max(p, std::fabs(m_mono[i]));
-        return p;
-    };
+    auto level = [&](uint64_t at) { return Loudest(m_mono, at > span ? at - span : 0, at + 1); };
     const uint64_t reach = uint64_t(kSwellReachMs * m_rate / 1000.0);
     float quiet = std::numeric_limits<float>::max();
     uint64_t quietAt = change;
@@ -408,10 +398,7 @@ uint64_t OnsetDetector::SwellStart(uint64_t change) const
             quietAt = at;
         }
     }
-    // The change's own level: its first 5 ms.
-    float loud = 0.0f;
-    for (uint64_t i = change; i < std::min(n, change + 5 * ms); ++i)
-        loud = std::max(loud, std::fabs(m_mono[i]));
+    const float loud = Loudest(m_mono, change, change + 5 * ms); // the change's own level
     if (quietAt >= change || loud < kSwellRise * (quiet + 1e-4f))
         return change;
     const float ceiling = quiet + kSwellShare * (loud - quiet);
