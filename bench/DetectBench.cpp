@@ -529,13 +529,10 @@ int main(int argc, char** argv)
            score.tolerance * 1000, 100.0 * score.inWindow / std::max(1, score.hits),
            100.0 * score.tempoRight / std::max(1, score.loops), score.tempoClose,
            2000.0 * score.seconds / std::max(1, score.bars));
-    for (const auto& [name, tally] : score.instruments)
-    {
-        if (!byInstrument)
-            break;
-        printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
-               name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
-               score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
-    }
+    if (byInstrument)
+        for (const auto& [name, tally] : score.instruments)
+            printf("|   %-22s | %4d notes | %5.1f %% within %2.0f ms | %5.1f %% in window |\n",
+                   name.c_str(), tally.notes, 100.0 * tally.matched / tally.notes,
+                   score.tolerance * 1000, 100.0 * tally.inWindow / tally.notes);
     return 0;
 }

@@ -434,9 +434,7 @@ std::vector<float> OnsetDetector::StartsEnvelope(const std::vector<uint64_t>& st
     {
         const size_t i = std::min(envelope.size() - 1, size_t(double(start) / hop));
         const auto end = envelope.begin() + long(std::min(envelope.size(), i + reach));
-        float loudest = 0.0f;
-        for (uint64_t f = start; f < m_mono.size() && f < start + after; ++f)
-            loudest = std::max(loudest, std::fabs(m_mono[f]));
+        const float loudest = Loudest(m_mono, start, start + after);
         sharp[i] = std::max(sharp[i], loudest * *std::max_element(envelope.begin() + long(i), end));
     }
     return sharp;
