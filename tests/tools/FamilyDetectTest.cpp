@@ -126,6 +126,10 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         {"one slow bar", int(MelodicFamily::Legato), 90, 0.030, 0.85, Material::Melodic},
         // Its slices start up to 25 ms before the drums' attacks (the walk back finds the bass).
         {"drums with a bass line", -1, 0, 0.030, 0.95, Material::Drums},
+        // Something rises 15 to 20 ms before each repeated synth bass note; the notes start at
+        // their own attacks (1.00; at that earlier rise: 0.73).
+        {"repeated synth bass notes", int(MelodicFamily::Plucked), 136, 0.010, 0.93,
+         Material::Melodic},
     };
     for (const Case& c : cases)
     {
