@@ -57,8 +57,10 @@ void FluidRenderer::Play(std::vector<float>& out, size_t from, size_t to)
     std::vector<float> left(kBlock), right(kBlock);
     for (size_t at = from; at < to; at += kBlock)
     {
+        // Whole blocks only: a part of one would leave fluidsynth inside its block, and every
+        // later note, the next loop's too, would sound up to a block late.
         const size_t n = std::min(kBlock, to - at);
-        fluid_synth_write_float(m_synth.get(), int(n), left.data(), 0, 1, right.data(), 0, 1);
+        fluid_synth_write_float(m_synth.get(), int(kBlock), left.data(), 0, 1, right.data(), 0, 1);
         for (size_t i = 0; i < n && at + i < out.size(); ++i)
             out[at + i] += 0.5f * (left[i] + right[i]);
     }

@@ -9,7 +9,7 @@
 namespace
 {
 // Changed whenever the loops' generator or this layout changes, so old files are not read.
-const char kMagic[8] = {'q', 'z', 'l', 'o', 'o', 'p', '0', '1'};
+const char kMagic[8] = {'q', 'z', 'l', 'o', 'o', 'p', '0', '2'};
 
 struct FileCloser
 {
