@@ -33,8 +33,10 @@
 // whose tempo also hears how loud each start gets (the slices the same). With a note without an
 // attack started where its level begins to swell, every set was measured once, never to choose a
 // value, on the final version, and the melodic and layered fresh-2 sets, never looked at before,
-// with it. With a rise far before its change set aside, and every loop played again in whole
-// blocks of fluidsynth, every set was measured once, never to choose a value, on the final version.
+// with it. With every loop played again in whole blocks of fluidsynth, every set was measured
+// once on a version that set aside an attack's rise far before its change; the plucked held-out,
+// fresh and fresh-2 sets were then measured with and without that rule, which was dropped (it put
+// muted guitar notes late, into their attacks), and every set once more on the final version.
 // --wav writes a 4-bar drum loop for timing pack itself.
 #include "AudioInput.h"
 #include "BenchLoop.h"

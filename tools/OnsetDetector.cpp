@@ -83,18 +83,17 @@ void FeedSpectra(const std::vector<float>& audio, uint32_t rate, uint_t window, 
 // Chosen on the tuning set.
 const float kPitchSure = 0.8f;       // yin's confidence from which a pitch is taken
 const double kLineUnderShare = 0.35; // share of hops with a sure pitch: a line under drums
-const double kNoisy = 0.15;         // flatness from which drums are heard: drum loops 0.20 to 0.42,
-                                    // notes of every family up to 0.09
-const double kNoteGapMs = 70.0;     // the least gap between notes
-const double kSnapMs = 20.0;        // a change this near an attack's rise starts there
-const double kLeadingRiseMs = 12.0; // but an attack's rise comes at most this much before it
-const float kLeastNewness = 0.06f;  // of a change without an attack (SoundChange::Change)
-const double kNoteLeadMs = 2.0;     // so that a slice never starts inside its attack
-const double kStartReachMs = 80.0;  // of the sound after a start that the tempo hears
-const double kSwellReachMs = 30.0;  // how far before a change its swell may begin
-const double kLevelSpanMs = 25.0;   // a level's span: longer than a low note's period
-const float kSwellRise = 1.5f;      // a change this much louder than the quiet before it swelled
-const float kSwellShare = 0.1f;     // of the way up from that quiet, where the swell begins
+const double kNoisy = 0.15;        // flatness from which drums are heard: drum loops 0.20 to 0.42,
+                                   // notes of every family up to 0.09
+const double kNoteGapMs = 70.0;    // the least gap between notes
+const double kSnapMs = 20.0;       // a change this near an attack's rise starts there
+const float kLeastNewness = 0.06f; // of a change without an attack (SoundChange::Change)
+const double kNoteLeadMs = 2.0;    // so that a slice never starts inside its attack
+const double kStartReachMs = 80.0; // of the sound after a start that the tempo hears
+const double kSwellReachMs = 30.0; // how far before a change its swell may begin
+const double kLevelSpanMs = 25.0;  // a level's span: longer than a low note's period
+const float kSwellRise = 1.5f;     // a change this much louder than the quiet before it swelled
+const float kSwellShare = 0.1f;    // of the way up from that quiet, where the swell begins
 } // namespace
 
 OnsetDetector::OnsetDetector(std::vector<float> mono, uint32_t rate)
@@ -339,7 +338,6 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
     const double gapMs = std::max(settings.minGapMs, kNoteGapMs);
     const uint64_t gap = std::max<uint64_t>(1, uint64_t(gapMs * m_rate / 1000.0));
     const uint64_t snap = uint64_t(kSnapMs * m_rate / 1000.0);
-    const uint64_t leading = uint64_t(kLeadingRiseMs * m_rate / 1000.0);
     const uint64_t lead = uint64_t(kNoteLeadMs * m_rate / 1000.0);
     const std::vector<uint64_t> rises = NoteFlux(m_mono, m_rate).Rises();
     std::vector<uint64_t> notes;
@@ -353,10 +351,6 @@ std::vector<uint64_t> OnsetDetector::NoteStarts(const DetectSettings& settings) 
              rise != rises.end() && rise <= next; ++rise)
         {
             const uint64_t d = *rise > change ? *rise - change : change - *rise;
-            // A rise further before is the sound before the note moving (seen 15 to 20 ms
-            // before repeated synth bass notes); the change's own place is nearer.
-            if (*rise < change && d > leading)
-                continue;
             if (d < distance)
             {
                 distance = d;

@@ -108,10 +108,6 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         {"plucked", int(MelodicFamily::Plucked), 3, 0.010, 0.95, Material::Melodic},
         // Low notes a step apart, which short windows cannot tell apart, are notes too.
         {"bass line", int(MelodicFamily::Plucked), 12, 0.010, 0.85, Material::Melodic},
-        // Something rises 15 to 20 ms before each repeated synth bass note; the notes start at
-        // their own attacks (1.00; at that earlier rise: 0.80).
-        {"repeated synth bass notes", int(MelodicFamily::Plucked), 136, 0.010, 0.93,
-         Material::Melodic},
         {"sustained, detached", int(MelodicFamily::Sustained), 13, 0.020, 0.95, Material::Melodic},
         // Synth strings swell for 20 ms before they are heard to change; the slices start
         // where each swell begins (0.77; where the change is heard: 0.15).
