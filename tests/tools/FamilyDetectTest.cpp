@@ -114,8 +114,8 @@ TEST(FamilyDetect, FindsTheNotesHearsTheMaterialAndCountsTheBeats)
         {"sustained, swelling strings", int(MelodicFamily::Sustained), 29, 0.020, 0.70,
          Material::Melodic},
         {"legato", int(MelodicFamily::Legato), 3, 0.030, 0.85, Material::Melodic},
-        // A trumpet's vibrato changes its sound five times a second; that is no note (each
-        // wobble heard as one: 0.63).
+        // A trumpet's vibrato changes its sound five times a second; that is no note (0.71;
+        // each wobble heard as one: 0.63).
         {"legato with vibrato", int(MelodicFamily::Legato), 49, 0.030, 0.67, Material::Melodic},
         // A chorus keeps the sound changing all the time; the next note stands out of that
         // wobble, if not twice above it (0.80; held to twice: 0.62).
